@@ -1,0 +1,39 @@
+#include "entryloader.h"
+
+#include "stringlist.h"
+
+namespace velmora {
+
+QString entryResourceName(int selectionIndex)
+{
+    // 64-bit arithmetic: the index of a list can be INT_MAX without the
+    // entry number wrapping round to a negative one.
+    return QStringLiteral("Resource_") + QString::number(qint64(selectionIndex) + 1);
+}
+
+namespace {
+
+QString toDisplayText(const StringList &lines)
+{
+    return stringReplaceAll(lines.text(), u"<br>", u"\r\n");
+}
+
+} // namespace
+
+QString displayTextFromBytes(QByteArrayView bytes)
+{
+    StringList lines;
+    lines.loadFromBytes(bytes);
+    return toDisplayText(lines);
+}
+
+QString loadEntryText(int selectionIndex, const Module &module)
+{
+    StringList lines;
+    ResourceStream stream(module, entryResourceName(selectionIndex), RT_RCDATA);
+    lines.clear();
+    lines.loadFromStream(stream.device());
+    return toDisplayText(lines);
+}
+
+} // namespace velmora

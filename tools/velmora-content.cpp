@@ -1,0 +1,294 @@
+// Maintainer tool for the handbook texts: shows, converts, checks and stores
+// them through the same code the reader uses.
+
+#include "codepage.h"
+#include "entryloader.h"
+#include "exceptions.h"
+#include "handbook.h"
+#include "resourcestream.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringConverter>
+
+#include <cstdio>
+#include <optional>
+
+using namespace velmora;
+
+namespace {
+
+constexpr int ExitProblem = 1;
+constexpr int ExitUsage = 2;
+
+const char Usage[] =
+    "usage: velmora-content COMMAND [ARGS]\n"
+    "  show N          write entry N's display text (CR LF breaks) to standard output\n"
+    "  convert FILE    write the display text the reader makes of FILE's bytes\n"
+    "  check [DIR]     check the embedded texts, or the RESOURCE_N.txt files in DIR\n"
+    "  stats           size, <br> count and title of every embedded entry, and totals\n"
+    "  import N FILE   store a UTF-8 text as content/RESOURCE_N.txt in code page 936;\n"
+    "                  every line break of FILE becomes a <br> mark\n"
+    "All output is UTF-8.\n";
+
+void writeOut(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+int usage()
+{
+    std::fputs(Usage, stderr);
+    return ExitUsage;
+}
+
+int fail(const QString &message)
+{
+    writeOut(stderr, message + u'\n');
+    return ExitProblem;
+}
+
+std::optional<int> parseNumber(const QString &arg)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]{1,9}$"));
+    if (!number.match(arg).hasMatch())
+        return std::nullopt;
+    return arg.toInt();
+}
+
+std::optional<int> parseEntry(const QString &arg)
+{
+    const auto n = parseNumber(arg);
+    if (!n || *n < 1 || *n > handbook::EntryCount)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<QByteArray> readFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+int cmdShow(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    const auto n = parseNumber(args[0]);
+    if (!n)
+        return usage();
+    try {
+        writeOut(stdout, loadEntryText(*n - 1));
+    } catch (const Exception &e) {
+        return fail(withFullStop(e.message()));
+    }
+    return 0;
+}
+
+int cmdConvert(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    QString error;
+    const auto bytes = readFile(args[0], &error);
+    if (!bytes)
+        return fail(error);
+    writeOut(stdout, displayTextFromBytes(*bytes));
+    return 0;
+}
+
+struct TextSet
+{
+    QMap<int, QByteArray> texts;
+    QStringList strays;
+};
+
+TextSet embeddedTexts()
+{
+    TextSet set;
+    const QString folder = Module::program().root() + QStringLiteral("/%1").arg(RT_RCDATA);
+    static const QRegularExpression name(QStringLiteral("^RESOURCE_([1-9][0-9]*)$"));
+    for (const QString &entry : QDir(folder).entryList(QDir::Files)) {
+        const auto m = name.match(entry);
+        const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (n < 1 || n > handbook::EntryCount) {
+            set.strays.append(entry);
+            continue;
+        }
+        ResourceStream stream(Module::program(), entry, RT_RCDATA);
+        set.texts.insert(n, stream.device().readAll());
+    }
+    return set;
+}
+
+std::optional<TextSet> folderTexts(const QString &dir, QString *error)
+{
+    QDir folder(dir);
+    if (!folder.exists()) {
+        *error = QStringLiteral("%1: no such folder").arg(dir);
+        return std::nullopt;
+    }
+    TextSet set;
+    static const QRegularExpression name(QStringLiteral("^RESOURCE_([1-9][0-9]*)\\.txt$"));
+    for (const QString &entry : folder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        if (!entry.startsWith(QLatin1String("RESOURCE_"), Qt::CaseInsensitive))
+            continue;
+        const auto m = name.match(entry);
+        const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (n < 1 || n > handbook::EntryCount) {
+            set.strays.append(entry);
+            continue;
+        }
+        const auto bytes = readFile(folder.filePath(entry), error);
+        if (!bytes)
+            return std::nullopt;
+        set.texts.insert(n, *bytes);
+    }
+    return set;
+}
+
+int cmdCheck(const QStringList &args)
+{
+    if (args.size() > 1)
+        return usage();
+    TextSet set;
+    if (args.isEmpty()) {
+        set = embeddedTexts();
+    } else {
+        QString error;
+        auto found = folderTexts(args[0], &error);
+        if (!found)
+            return fail(error);
+        set = std::move(*found);
+    }
+    const QList<handbook::Problem> problems = handbook::checkTexts(set.texts, set.strays);
+    for (const auto &p : problems)
+        writeOut(stderr, p.toString() + u'\n');
+    if (!problems.isEmpty())
+        return fail(QStringLiteral("%1 problem(s) found").arg(problems.size()));
+    qsizetype total = 0;
+    for (const QByteArray &t : std::as_const(set.texts))
+        total += t.size();
+    writeOut(stdout, QStringLiteral("ok: %1 entries, %2 bytes, every rule kept\n")
+                         .arg(set.texts.size())
+                         .arg(total));
+    return 0;
+}
+
+int cmdStats(const QStringList &args)
+{
+    if (!args.isEmpty())
+        return usage();
+    const TextSet set = embeddedTexts();
+    qsizetype totalBytes = 0, totalMarks = 0;
+    int largest = 0;
+    QString out = QStringLiteral("entry\tbytes\t<br>\ttitle\n");
+    for (auto it = set.texts.cbegin(); it != set.texts.cend(); ++it) {
+        const qsizetype marks = it->count("<br>");
+        out += QStringLiteral("%1\t%2\t%3\t%4\n")
+                   .arg(it.key())
+                   .arg(it->size())
+                   .arg(marks)
+                   .arg(handbook::storedLines(*it).value(0));
+        totalBytes += it->size();
+        totalMarks += marks;
+        if (!largest || it->size() > set.texts.value(largest).size())
+            largest = it.key();
+    }
+    out += QStringLiteral("total\t%1\t%2\t%3 entries; largest RESOURCE_%4 (%5 bytes)\n")
+               .arg(totalBytes)
+               .arg(totalMarks)
+               .arg(set.texts.size())
+               .arg(largest)
+               .arg(set.texts.value(largest).size());
+    writeOut(stdout, out);
+    return 0;
+}
+
+int cmdImport(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage();
+    const auto n = parseEntry(args[0]);
+    if (!n)
+        return usage();
+    QString error;
+    const auto bytes = readFile(args[1], &error);
+    if (!bytes)
+        return fail(error);
+
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(*bytes);
+    if (decoder.hasError())
+        return fail(QStringLiteral("%1: not valid UTF-8").arg(args[1]));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+
+    // Locate refusals by line and column for the writer.
+    auto position = [&](qsizetype index) {
+        const qsizetype lineStart = text.lastIndexOf(u'\n', index - 1) + 1;
+        return QStringLiteral("line %1, column %2")
+            .arg(text.first(index).count(u'\n') + 1)
+            .arg(index - lineStart + 1);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && (c.unicode() < 0x20 || c.unicode() == 0x7F))
+            return fail(QStringLiteral("%1: %2: control character U+%3 cannot be stored")
+                            .arg(args[1], position(i))
+                            .arg(c.unicode(), 4, 16, QChar(u'0')));
+    }
+    // Line feeds encode as themselves, so positions stay those of the file;
+    // no code page 936 trail byte is 0x0A, so each one is a whole line break.
+    cp936::Unmappable where{};
+    auto encoded = cp936::encode(text, &where);
+    if (!encoded)
+        return fail(QStringLiteral("%1: %2: U+%3 has no code page 936 form")
+                        .arg(args[1], position(where.index))
+                        .arg(uint(text.sliced(where.index).toUcs4().value(0)), 4, 16, QChar(u'0')));
+    encoded->replace('\n', "<br>");
+
+    if (!QDir(QStringLiteral("content")).exists())
+        return fail(QStringLiteral("no content/ folder here: run from the source tree's top"));
+    QSaveFile out(QStringLiteral("content/RESOURCE_%1.txt").arg(*n));
+    if (!out.open(QIODevice::WriteOnly) || out.write(*encoded) != encoded->size() || !out.commit())
+        return fail(QStringLiteral("%1: %2").arg(out.fileName(), out.errorString()));
+    writeOut(stdout, QStringLiteral("stored %1 (%2 bytes)\n").arg(out.fileName()).arg(encoded->size()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString command = args.takeFirst();
+    try {
+        if (command == u"show")
+            return cmdShow(args);
+        if (command == u"convert")
+            return cmdConvert(args);
+        if (command == u"check")
+            return cmdCheck(args);
+        if (command == u"stats")
+            return cmdStats(args);
+        if (command == u"import")
+            return cmdImport(args);
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    return usage();
+}
