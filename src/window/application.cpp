@@ -1,0 +1,78 @@
+#include "application.h"
+
+#include "exceptions.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+
+namespace velmora {
+
+void Application::initialize()
+{
+    // The handbook's face is rarely installed on Linux; map it to the CJK faces
+    // Debian ships so the text never falls back to boxes.
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"),
+                               {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                                QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
+                                QStringLiteral("Noto Sans SC")});
+}
+
+namespace {
+// Not Qt's applicationDisplayName: on X11 Qt appends that to every window
+// title, and the main window's caption must stay exactly as it is set.
+QString &applicationTitle()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
+void Application::setTitle(const QString &title)
+{
+    applicationTitle() = title;
+}
+
+QString Application::title()
+{
+    return applicationTitle();
+}
+
+int Application::run(QWidget *mainForm)
+{
+    const QScreen *screen = mainForm->screen() ? mainForm->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        mainForm->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, mainForm->size(),
+                                                  screen->availableGeometry()));
+    mainForm->show();
+    return QApplication::exec();
+}
+
+void Application::showError(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, title(), withFullStop(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+void Application::handleCurrentException() noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const Exception &e) {
+            showError(e.message());
+        } catch (const std::exception &e) {
+            showError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            showError(QStringLiteral("Unknown error"));
+        }
+    } catch (...) {
+        // Nothing more can be reported if the error box itself fails.
+    }
+}
+
+} // namespace velmora

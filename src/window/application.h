@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <utility>
+
+namespace velmora {
+
+// The program-wide application object: its title, the creation of forms,
+// the event loop, and the error box for anything a handler lets escape.
+class Application
+{
+public:
+    // Font substitutions and other once-per-process settings; call after the
+    // QApplication exists.
+    static void initialize();
+
+    // Caption of the program's message boxes.
+    static void setTitle(const QString &title);
+    static QString title();
+
+    // Sets the reference first, then raises the form's creation event, so the
+    // creation handler may use the reference.
+    template <class Form>
+    static void createForm(Form *&reference)
+    {
+        reference = new Form;
+        reference->create();
+    }
+
+    // Shows the main form centred on its screen and runs the event loop until
+    // it closes.
+    static int run(QWidget *mainForm);
+
+    // The default error box: the message with a full stop added, an error
+    // icon, an OK button, the application title as caption. Modal.
+    static void showError(const QString &message);
+
+    // Runs an event handler; an exception that leaves it is reported in the
+    // error box, so none escapes into Qt's event dispatch.
+    template <class Handler>
+    static void guard(Handler &&handler) noexcept
+    {
+        try {
+            std::forward<Handler>(handler)();
+        } catch (...) {
+            handleCurrentException();
+        }
+    }
+
+private:
+    static void handleCurrentException() noexcept;
+};
+
+} // namespace velmora

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLabel>
+
+namespace velmora {
+
+// Static text that acts as a link: a left click, or Enter/Space when it has
+// focus, raises click().
+class LinkLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit LinkLabel(QWidget *parent = nullptr);
+
+signals:
+    void click();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_pressed = false;
+};
+
+} // namespace velmora

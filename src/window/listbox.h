@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QListWidget>
+
+namespace velmora {
+
+// A single-selection list whose rows have one fixed height and whose click
+// event fires once for each user action that picks a row: a new row by mouse
+// or keyboard, or a press on the row that is already selected.
+class ListBox : public QListWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int itemHeight READ itemHeight WRITE setItemHeight)
+
+public:
+    explicit ListBox(QWidget *parent = nullptr);
+
+    int itemHeight() const { return m_itemHeight; }
+    void setItemHeight(int height);
+
+    // The selected row, -1 when none is selected.
+    int itemIndex() const;
+
+signals:
+    void click();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+
+private:
+    void selectionMoved();
+
+    int m_itemHeight = 0;
+    int m_lastIndex = -1;
+};
+
+} // namespace velmora

@@ -1,0 +1,173 @@
+#include "skindata.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace velmora {
+
+SkinData::SkinData(QWidget *parent) : QWidget(parent)
+{
+    setVisible(false);
+    setAttribute(Qt::WA_DontShowOnScreen);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SkinData::setActive(bool active)
+{
+    m_active = active;
+    if (!active) {
+        restore();
+        return;
+    }
+    // Controls may still be on their way when the definition sets this, so
+    // wait for the window's first polish unless it already happened.
+    if (QWidget *form = window(); form && form != this && form->testAttribute(Qt::WA_WState_Polished))
+        apply();
+    else if (form && form != this && !m_watching) {
+        form->installEventFilter(this);
+        m_watching = true;
+    }
+}
+
+void SkinData::setSkinStream(const QString &resourcePath)
+{
+    m_skinStream = resourcePath;
+    m_sections.clear();
+    QFile file(resourcePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    static const QRegularExpression marker(QStringLiteral("/\\*\\s*\\[([A-Za-z0-9]+)\\]\\s*\\*/"));
+    const QString sheet = QString::fromUtf8(file.readAll());
+    QString kind;
+    qsizetype from = 0;
+    auto it = marker.globalMatch(sheet);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (!kind.isEmpty())
+            m_sections[kind] += sheet.mid(from, m.capturedStart() - from);
+        kind = m.captured(1);
+        from = m.capturedEnd();
+    }
+    if (!kind.isEmpty())
+        m_sections[kind] += sheet.mid(from);
+    if (m_applied)
+        apply();
+}
+
+QString SkinData::kindOf(const QWidget *w)
+{
+    if (w->isWindow())
+        return QStringLiteral("form");
+    // Most specific first: a spin box's line edit is part of the spin box.
+    if (qobject_cast<const QAbstractSpinBox *>(w))
+        return QStringLiteral("xcSpin");
+    if (qobject_cast<const QComboBox *>(w))
+        return QStringLiteral("xcCombo");
+    if (qobject_cast<const QCheckBox *>(w))
+        return QStringLiteral("xcCheckBox");
+    if (qobject_cast<const QRadioButton *>(w))
+        return QStringLiteral("xcRadioButton");
+    if (qobject_cast<const QPushButton *>(w))
+        return QStringLiteral("xcButton");
+    if (qobject_cast<const QToolButton *>(w))
+        return QStringLiteral("xcSpeedButton");
+    if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+        || qobject_cast<const QTextEdit *>(w))
+        return QStringLiteral("xcEdit");
+    if (qobject_cast<const QScrollBar *>(w))
+        return QStringLiteral("xcScrollbar");
+    if (qobject_cast<const QSlider *>(w))
+        return QStringLiteral("xcTrackBar");
+    if (qobject_cast<const QProgressBar *>(w))
+        return QStringLiteral("xcProgress");
+    if (qobject_cast<const QTabWidget *>(w) || qobject_cast<const QTabBar *>(w))
+        return QStringLiteral("xcTab");
+    if (qobject_cast<const QGroupBox *>(w))
+        return QStringLiteral("xcGroupBox");
+    if (qobject_cast<const QStatusBar *>(w))
+        return QStringLiteral("xcStatusBar");
+    if (qobject_cast<const QMenuBar *>(w))
+        return QStringLiteral("xcMainMenu");
+    if (qobject_cast<const QMenu *>(w))
+        return QStringLiteral("xcPopupMenu");
+    if (qobject_cast<const QToolBar *>(w))
+        return QStringLiteral("xcToolbar");
+    return QString();
+}
+
+bool SkinData::wanted(const QWidget *w, QString *kind) const
+{
+    if (w == this)
+        return false;
+    const QVariant tag = w->property("tag");
+    if (tag.isValid() && tag.toInt() == m_disableTag)
+        return false;
+    *kind = kindOf(w);
+    if (kind->isEmpty() || !m_sections.contains(*kind))
+        return false;
+    if (*kind == u"form")
+        return m_skinFormtype == u"sfMainform";
+    return m_skinControls.contains(*kind);
+}
+
+void SkinData::apply()
+{
+    QWidget *form = window();
+    if (!m_active || !form || form == this)
+        return;
+    restore();
+    QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    widgets.prepend(form);
+    for (QWidget *w : std::as_const(widgets)) {
+        QString kind;
+        if (!wanted(w, &kind))
+            continue;
+        QString sheet = m_sections.value(kind);
+        if (kind == u"form")
+            sheet.replace(QLatin1String("$form"), QLatin1Char('#') + w->objectName());
+        m_original.append({w, w->styleSheet()});
+        w->setStyleSheet(w->styleSheet() + u'\n' + sheet);
+    }
+    m_applied = true;
+}
+
+void SkinData::restore()
+{
+    for (const auto &[widget, sheet] : std::as_const(m_original))
+        if (widget)
+            widget->setStyleSheet(sheet);
+    m_original.clear();
+    m_applied = false;
+}
+
+bool SkinData::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Polish && watched == window()) {
+        watched->removeEventFilter(this);
+        m_watching = false;
+        apply();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace velmora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+#include <QStatusBar>
+
+namespace velmora {
+
+// A status bar with one text panel. The panel is the last one, so it reaches
+// the right edge whatever width it is declared with.
+class StatusBar : public QStatusBar
+{
+    Q_OBJECT
+    Q_PROPERTY(QString panelText READ panelText WRITE setPanelText)
+    Q_PROPERTY(int panelWidth READ panelWidth WRITE setPanelWidth)
+
+public:
+    explicit StatusBar(QWidget *parent = nullptr);
+
+    QString panelText() const { return m_panel->text(); }
+    void setPanelText(const QString &text) { m_panel->setText(text); }
+    int panelWidth() const { return m_panel->minimumWidth(); }
+    void setPanelWidth(int width) { m_panel->setMinimumWidth(width); }
+
+    QLabel *panel() const { return m_panel; }
+
+private:
+    QLabel *m_panel;
+};
+
+} // namespace velmora
