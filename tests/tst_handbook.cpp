@@ -36,6 +36,7 @@ private slots:
     void storeMatchesContentFolder();
     void embeddedSetKeepsEveryRule();
     void planMatchesTexts();
+    void windowRowsMatchTexts();
     void brokenSetIsCaught_data();
     void brokenSetIsCaught();
     void numerals();
@@ -88,6 +89,33 @@ void TestHandbook::planMatchesTexts()
     shifted.swapItemsAt(20, 21);
     QCOMPARE(checkRows(shifted, m_texts).size(), 2);
     QCOMPARE(checkRows(rows.mid(1), m_texts).first().rule, QStringLiteral("contents rows"));
+}
+
+void TestHandbook::windowRowsMatchTexts()
+{
+    QFile ui(QStringLiteral(VELMORA_UI_FILE));
+    QVERIFY(ui.open(QIODevice::ReadOnly));
+    const QStringList rows = contentsRowsFromUi(ui.readAll());
+    QCOMPARE(rows.size(), EntryCount);
+    QCOMPARE(rows.first(), QStringLiteral("■1.用排毒缔造健康"));
+    QCOMPARE(rows[8], QStringLiteral("皮肤"));
+    QCOMPARE(rows[98], QStringLiteral("■11.排毒治病有绝招"));
+    const auto problems = checkRows(rows, m_texts);
+    for (const auto &p : problems)
+        qWarning().noquote() << p.toString();
+    QVERIFY(problems.isEmpty());
+
+    // Only the list's own items count, not other widgets' texts.
+    const QByteArray small = R"(<ui><widget class="QWidget" name="Form1">
+        <widget class="QListWidget" name="Other"><item><property name="text"><string>x</string></property></item></widget>
+        <widget class="velmora::ListBox" name="ListBox1">
+          <property name="itemHeight"><number>20</number></property>
+          <item><property name="text"><string>甲</string></property></item>
+          <item><property name="text"><string>乙 &amp; 丙</string></property></item>
+        </widget>
+        <widget class="QLabel" name="Label2"><property name="text"><string>y</string></property></widget>
+      </widget></ui>)";
+    QCOMPARE(contentsRowsFromUi(small), QStringList({"甲", "乙 & 丙"}));
 }
 
 void TestHandbook::brokenSetIsCaught_data()

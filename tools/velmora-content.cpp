@@ -28,7 +28,8 @@ const char Usage[] =
     "usage: velmora-content COMMAND [ARGS]\n"
     "  show N          write entry N's display text (CR LF breaks) to standard output\n"
     "  convert FILE    write the display text the reader makes of FILE's bytes\n"
-    "  check [DIR]     check the embedded texts, or the RESOURCE_N.txt files in DIR\n"
+    "  check [DIR]     check the embedded texts, or the RESOURCE_N.txt files in DIR,\n"
+    "                  and the window's contents rows against them\n"
     "  stats           size, <br> count and title of every embedded entry, and totals\n"
     "  import N FILE   store a UTF-8 text as content/RESOURCE_N.txt in code page 936;\n"
     "                  every line break of FILE becomes a <br> mark\n"
@@ -170,7 +171,11 @@ int cmdCheck(const QStringList &args)
             return fail(error);
         set = std::move(*found);
     }
-    const QList<handbook::Problem> problems = handbook::checkTexts(set.texts, set.strays);
+    QList<handbook::Problem> problems = handbook::checkTexts(set.texts, set.strays);
+    QFile ui(QStringLiteral(":/velmora-content/Unit1.ui"));
+    if (!ui.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("the window definition is not built in"));
+    problems += handbook::checkRows(handbook::contentsRowsFromUi(ui.readAll()), set.texts);
     for (const auto &p : problems)
         writeOut(stderr, p.toString() + u'\n');
     if (!problems.isEmpty())

@@ -3,6 +3,7 @@
 #include "codepage.h"
 
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace velmora::handbook {
 
@@ -237,6 +238,28 @@ QList<Problem> checkRows(const QStringList &rows, const QMap<int, QByteArray> &t
                             .arg(rows[entry - 1], expected)});
     }
     return out;
+}
+
+QStringList contentsRowsFromUi(const QByteArray &uiXml)
+{
+    // <widget name="ListBox1"><item><property name="text"><string>row</string>...
+    QStringList rows;
+    QXmlStreamReader xml(uiXml);
+    QStringList path; // element names from the list widget down, empty outside it
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (!path.isEmpty() || (xml.name() == u"widget" && xml.attributes().value(QLatin1String("name")) == u"ListBox1"))
+                path.append(xml.name().toString());
+            if (path == QStringList{"widget", "item", "property", "string"}) {
+                rows.append(xml.readElementText()); // reads past its end element too
+                path.removeLast();
+            }
+        } else if (token == QXmlStreamReader::EndElement && !path.isEmpty()) {
+            path.removeLast();
+        }
+    }
+    return rows;
 }
 
 } // namespace velmora::handbook

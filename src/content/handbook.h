@@ -53,4 +53,8 @@ QList<Problem> checkTexts(const QMap<int, QByteArray> &texts, const QStringList 
 // sub-entry row the entry's title.
 QList<Problem> checkRows(const QStringList &rows, const QMap<int, QByteArray> &texts);
 
+// The rows of the contents list as a window definition (Qt Designer XML)
+// declares them: the item texts of the list widget named ListBox1.
+QStringList contentsRowsFromUi(const QByteArray &uiXml);
+
 } // namespace velmora::handbook

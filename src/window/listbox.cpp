@@ -1,5 +1,6 @@
 #include "listbox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
@@ -63,6 +64,19 @@ void ListBox::mousePressEvent(QMouseEvent *event)
     QListWidget::mousePressEvent(event);
     if (again && itemIndex() == pressed)
         emit click();
+}
+
+void ListBox::keyPressEvent(QKeyEvent *event)
+{
+    // With nothing chosen yet, the first arrow key chooses the first row; the
+    // row that merely has focus does not count as chosen.
+    if (itemIndex() < 0 && count() > 0 && event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
+        setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index,

@@ -1,0 +1,452 @@
+#include "Unit1.h"
+#include "application.h"
+#include "links.h"
+#include "entryloader.h"
+#include "skindata.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using velmora::Application;
+
+namespace {
+
+// Records what the form hands to the desktop instead of starting a browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+struct BoxSeen
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool modal = false;
+};
+
+// Answers the next modal box with OK and tells what it showed.
+void answerNextBox(BoxSeen *seen)
+{
+    QTimer::singleShot(50, [seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return answerNextBox(seen);
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->modal = box->isModal();
+        for (QAbstractButton *b : box->buttons())
+            seen->buttons << b->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+QString paneText(const QPlainTextEdit *pane)
+{
+    return pane->toPlainText();
+}
+
+// The pane shows text with its own line breaks; the loader's are CR LF.
+QString asShown(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void windowFrame();
+    void initialTexts();
+    void focusStartsOnExit();
+    void exitKeysRightAfterStart_data();
+    void exitKeysRightAfterStart();
+    void clickSelectsEntry_data();
+    void clickSelectsEntry();
+    void keysSelectEntry_data();
+    void keysSelectEntry();
+    void clickOnSelectedRowRereadsOnce();
+    void missingEntryShowsErrorBox();
+    void links_data();
+    void links();
+    void skinRestylesNamedKindsOnly();
+    void hiddenEditNeverTakesFocus();
+
+private:
+    TForm1 *form() const { return Form1; }
+    void clickRow(int row);
+
+    UrlRecorder m_urls;
+};
+
+void TestWindow::initTestCase()
+{
+    Application::initialize();
+    Application::setTitle(QStringLiteral("Velmora"));
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
+}
+
+void TestWindow::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+void TestWindow::init()
+{
+    Application::createForm(Form1);
+    form()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form()));
+    m_urls.opened.clear();
+}
+
+void TestWindow::cleanup()
+{
+    delete Form1;
+    Form1 = nullptr;
+}
+
+void TestWindow::clickRow(int row)
+{
+    QListWidgetItem *item = form()->ListBox1->item(row);
+    form()->ListBox1->scrollToItem(item);
+    QTest::mouseClick(form()->ListBox1->viewport(), Qt::LeftButton, {},
+                      form()->ListBox1->visualItemRect(item).center());
+}
+
+void TestWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("fontPixels");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("PageControl1") << "PageControl1" << "Form1" << QRect(0, 0, 761, 550) << 15 << "";
+    QTest::newRow("ListBox1") << "ListBox1" << "TabSheet1" << QRect(0, 0, 193, 512) << 15 << "";
+    QTest::newRow("Memo1") << "Memo1" << "TabSheet1" << QRect(193, 0, 560, 512) << 19 << "";
+    QTest::newRow("GroupBox1") << "GroupBox1" << "TabSheet3" << QRect(0, 0, 753, 512) << 15 << "";
+    QTest::newRow("Memo2") << "Memo2" << "GroupBox1" << QRect(2, 22, 749, 488) << 15 << "";
+    QTest::newRow("Label2") << "Label2" << "TabSheet2" << QRect(288, 136, 191, 20) << 15
+                            << "Tarsilo " VELMORA_HOST;
+    QTest::newRow("Label4") << "Label4" << "TabSheet2" << QRect(96, 232, 622, 21) << 16
+                            << "百度搜索无耻封杀降权 " VELMORA_HOST " 请使用其他搜索引擎查询本站更多的实用信息。";
+    QTest::newRow("Label1") << "Label1" << "Form1" << QRect(24, 554, 65, 19) << 13 << "排毒养生品";
+    QTest::newRow("Label3") << "Label3" << "Form1" << QRect(168, 552, 75, 20) << 15 << "排毒养颜品";
+    QTest::newRow("Edit_SoftVer") << "Edit_SoftVer" << "Form1" << QRect(446, 546, 121, 28) << 15
+                                  << "1.0.20131129";
+    QTest::newRow("Button2") << "Button2" << "Form1" << QRect(588, 550, 75, 25) << 15 << "软件更新";
+    QTest::newRow("Button1") << "Button1" << "Form1" << QRect(678, 550, 75, 25) << 15 << "退出";
+    QTest::newRow("StatusBar1") << "StatusBar1" << "Form1" << QRect(0, 579, 761, 19) << 15 << "";
+}
+
+void TestWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(int, fontPixels);
+    QFETCH(QString, text);
+
+    auto *w = form()->findChild<QWidget *>(name);
+    QVERIFY(w);
+    // Pages are laid out when they are shown.
+    for (int page = 0; page < form()->PageControl1->count(); ++page)
+        if (form()->PageControl1->widget(page)->isAncestorOf(w))
+            form()->PageControl1->setCurrentIndex(page);
+    QApplication::processEvents();
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->geometry(), geometry);
+    QCOMPARE(w->font().family(), QStringLiteral("微软雅黑"));
+    QCOMPARE(w->font().pixelSize(), fontPixels);
+    QVERIFY(!w->font().bold() && !w->font().italic());
+    if (!text.isEmpty())
+        QCOMPARE(w->property("text").toString(), text);
+}
+
+void TestWindow::windowFrame()
+{
+    QCOMPARE(form()->windowTitle(), QStringLiteral("Velmora1.0.20131129"));
+    QCOMPARE(form()->size(), QSize(761, 598));
+    QCOMPARE(form()->minimumSize(), QSize(761, 598));
+    QCOMPARE(form()->maximumSize(), QSize(761, 598));
+    const Qt::WindowFlags flags = form()->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QCOMPARE(velmora::ProductTag, QStringLiteral("VelmoraTome"));
+
+    // Three pages in their order, the first shown.
+    auto *pages = form()->PageControl1;
+    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->widget(0)->objectName(), QStringLiteral("TabSheet1"));
+    QCOMPARE(pages->widget(1)->objectName(), QStringLiteral("TabSheet3"));
+    QCOMPARE(pages->widget(2)->objectName(), QStringLiteral("TabSheet2"));
+    QCOMPARE(pages->tabText(0), QStringLiteral("目录/内容"));
+    QCOMPARE(pages->tabText(1), QStringLiteral("人体排毒时间表"));
+    QCOMPARE(pages->tabText(2), QStringLiteral("关于"));
+    QCOMPARE(pages->currentIndex(), 0);
+
+    // The status text spans the width although its panel is declared narrow.
+    auto *status = form()->StatusBar1;
+    QCOMPARE(status->panelText(), QStringLiteral("本软件完全免费,所有信息收集互联网版权归原作者所有"));
+    QCOMPARE(status->panelWidth(), 50);
+    QVERIFY2(status->panel()->width() > 700, qPrintable(QString::number(status->panel()->width())));
+    QVERIFY(!status->isSizeGripEnabled());
+
+    QCOMPARE(form()->ListBox1->count(), 101);
+    QCOMPARE(form()->ListBox1->itemIndex(), -1);
+    QCOMPARE(form()->ListBox1->visualItemRect(form()->ListBox1->item(0)).height(), 20);
+    QCOMPARE(form()->Label1->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(form()->Label3->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(form()->Label1->palette().color(QPalette::WindowText), QColor(0xFF, 0x00, 0xFF));
+    QCOMPARE(form()->Label3->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x00));
+    QCOMPARE(form()->Label4->palette().color(QPalette::WindowText), QColor(0xFF, 0x00, 0x00));
+    QVERIFY(form()->Memo1->verticalScrollBar()->isVisible());
+    QVERIFY(form()->Memo1->lineWrapMode() == QPlainTextEdit::WidgetWidth);
+    QVERIFY(!form()->Memo1->isReadOnly() && !form()->Memo2->isReadOnly());
+}
+
+void TestWindow::initialTexts()
+{
+    const QStringList intro = paneText(form()->Memo1).split(u'\n');
+    QCOMPARE(intro.size(), 10);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(intro[i].size(), 27);
+    QCOMPARE(intro[8].size(), 15);
+    QCOMPARE(intro[9], QStringLiteral(" "));
+
+    const QStringList table = paneText(form()->Memo2).split(u'\n');
+    QCOMPARE(table.size(), 59);
+    QCOMPARE(table[0], QStringLiteral("人体排毒时间表"));
+    QCOMPARE(table[1], QString());
+    const QStringList slotLines = {"早上9:00-11:00", "11:00-13:00", "13:00-15:00", "15:00-17:00",
+                               "17:00-19:00",    "19:00-21:00", "21:00-23:00", "23:00-1:00",
+                               "1:00-3:00",      "3:00-5:00",   "5:00-7:00",   "7:00-9:00"};
+    qsizetype at = 2;
+    for (const QString &slotLine : slotLines) {
+        QCOMPARE(table[at], QStringLiteral("\u3000\u3000") + slotLine);
+        QCOMPARE(table[at + 1], QString());
+        QVERIFY(table[at + 2].startsWith(QStringLiteral("\u3000\u3000")));
+        // The block runs to the empty line before the next slot line.
+        at += 3;
+        while (at < table.size() && !(table[at].isEmpty() && at + 1 < table.size()
+                                      && slotLines.contains(table[at + 1].mid(2))))
+            QVERIFY(table[at++].size() <= 48);
+        ++at;
+    }
+    QCOMPARE(at, table.size() + 1);
+    QVERIFY(!table.last().isEmpty());
+}
+
+void TestWindow::focusStartsOnExit()
+{
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
+    QTRY_COMPARE(QApplication::focusWidget(), form()->Button1);
+}
+
+void TestWindow::exitKeysRightAfterStart_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TestWindow::exitKeysRightAfterStart()
+{
+    QFETCH(int, key);
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
+    QTRY_COMPARE(QApplication::focusWidget(), form()->Button1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTRY_VERIFY(!form()->isVisible());
+}
+
+void TestWindow::clickSelectsEntry_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("row 1") << 0;
+    QTest::newRow("row 9") << 8;
+    QTest::newRow("row 101") << 100;
+}
+
+void TestWindow::clickSelectsEntry()
+{
+    QFETCH(int, row);
+    // Start scrolled down, so that showing the text from its first line is seen.
+    form()->Memo1->setPlainText(velmora::loadEntryText(97));
+    form()->Memo1->verticalScrollBar()->setValue(form()->Memo1->verticalScrollBar()->maximum());
+    clickRow(row);
+    QCOMPARE(form()->ListBox1->itemIndex(), row);
+    QCOMPARE(paneText(form()->Memo1), asShown(velmora::loadEntryText(row)));
+    QCOMPARE(form()->Memo1->verticalScrollBar()->value(), 0);
+}
+
+void TestWindow::keysSelectEntry_data()
+{
+    QTest::addColumn<int>("start"); // -1: nothing selected yet
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+    QTest::newRow("Down with nothing selected") << -1 << int(Qt::Key_Down) << 0;
+    QTest::newRow("Down to row 9") << 7 << int(Qt::Key_Down) << 8;
+    QTest::newRow("Up to row 1") << 1 << int(Qt::Key_Up) << 0;
+    QTest::newRow("End to row 101") << 3 << int(Qt::Key_End) << 100;
+    QTest::newRow("Down to row 101") << 99 << int(Qt::Key_Down) << 100;
+}
+
+void TestWindow::keysSelectEntry()
+{
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, row);
+    auto *list = form()->ListBox1;
+    if (start >= 0)
+        clickRow(start);
+    list->setFocus();
+    QSignalSpy clicks(list, &velmora::ListBox::click);
+    QTest::keyClick(list, Qt::Key(key));
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(list->itemIndex(), row);
+    QCOMPARE(paneText(form()->Memo1), asShown(velmora::loadEntryText(row)));
+}
+
+void TestWindow::clickOnSelectedRowRereadsOnce()
+{
+    auto *list = form()->ListBox1;
+    QSignalSpy clicks(list, &velmora::ListBox::click);
+    clickRow(8);
+    QCOMPARE(clicks.size(), 1);
+
+    // The user's edits go when the row is chosen again.
+    form()->Memo1->setPlainText(QStringLiteral("edited by the reader"));
+    clickRow(8);
+    QCOMPARE(clicks.size(), 2);
+    QCOMPARE(paneText(form()->Memo1), asShown(velmora::loadEntryText(8)));
+
+    // Ctrl+click keeps the row chosen.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(8)).center());
+    QCOMPARE(list->itemIndex(), 8);
+}
+
+void TestWindow::missingEntryShowsErrorBox()
+{
+    auto *list = form()->ListBox1;
+    clickRow(8);
+    const QString before = paneText(form()->Memo1);
+    list->addItem(QStringLiteral("没有正文的一行"));
+
+    BoxSeen seen;
+    answerNextBox(&seen);
+    clickRow(101);
+    QCOMPARE(seen.text, QStringLiteral("Resource Resource_102 not found."));
+    QCOMPARE(seen.title, QStringLiteral("Velmora"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons.size(), 1);
+    QVERIFY(seen.modal);
+
+    QCOMPARE(paneText(form()->Memo1), before);
+    QCOMPARE(list->itemIndex(), 101);
+    QVERIFY(form()->isVisible());
+
+    // The program goes on: the next row reads as before.
+    clickRow(0);
+    QCOMPARE(paneText(form()->Memo1), asShown(velmora::loadEntryText(0)));
+}
+
+void TestWindow::links_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("pathAndQuery");
+    QTest::newRow("software update") << "Button2" << "/?qq=";
+    QTest::newRow("排毒养生品") << "Label1" << "/Links/Go.asp?ID=MTM&qq=";
+    QTest::newRow("排毒养颜品") << "Label3" << "/Links/Go.asp?ID=MTQ&qq=";
+}
+
+void TestWindow::links()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, pathAndQuery);
+    auto *w = form()->findChild<QWidget *>(control);
+    QVERIFY(w);
+    const QString base = QStringLiteral("http://" VELMORA_HOST) + pathAndQuery + QStringLiteral("VelmoraTome");
+
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    form()->Edit_SoftVer->setText(QStringLiteral("2.0.20261216"));
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+
+    QCOMPARE(m_urls.opened.size(), 3);
+    QCOMPARE(m_urls.opened[0].toString(QUrl::FullyEncoded), base + QStringLiteral("1.0.20131129"));
+    QCOMPARE(m_urls.opened[1], m_urls.opened[0]);
+    QCOMPARE(m_urls.opened[2].toString(QUrl::FullyEncoded), base + QStringLiteral("2.0.20261216"));
+}
+
+void TestWindow::skinRestylesNamedKindsOnly()
+{
+    auto *skin = form()->SkinData1;
+    QVERIFY(skin->active());
+    QVERIFY(!skin->isVisible());
+    QCOMPARE(skin->disableTag(), 99);
+    const QString button = skin->section(QStringLiteral("xcButton"));
+    QVERIFY(!button.isEmpty());
+    QVERIFY(form()->Button1->styleSheet().contains(button));
+    QVERIFY(form()->Memo1->styleSheet().contains(skin->section(QStringLiteral("xcEdit"))));
+    QVERIFY(form()->Memo1->verticalScrollBar()->styleSheet().contains(skin->section(QStringLiteral("xcScrollbar"))));
+    QVERIFY(form()->PageControl1->styleSheet().contains(skin->section(QStringLiteral("xcTab"))));
+    QVERIFY(form()->styleSheet().contains(QStringLiteral("#Form1 {")));
+    // Lists and labels are not among the kinds the skin is told to restyle.
+    QVERIFY(form()->ListBox1->styleSheet().isEmpty());
+    QVERIFY(form()->Label1->styleSheet().isEmpty());
+
+    // A control tagged with the disable tag keeps its own look.
+    form()->Button2->setProperty("tag", 99);
+    skin->apply();
+    QVERIFY(form()->Button2->styleSheet().isEmpty());
+    QVERIFY(form()->Button1->styleSheet().contains(button));
+
+    skin->setActive(false);
+    QVERIFY(form()->Button1->styleSheet().isEmpty());
+    QVERIFY(!form()->styleSheet().contains(QStringLiteral("$form")));
+}
+
+void TestWindow::hiddenEditNeverTakesFocus()
+{
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
+    QVERIFY(!form()->Edit_SoftVer->isVisible());
+    QSet<QWidget *> reached;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+        QVERIFY(QApplication::focusWidget() != form()->Edit_SoftVer);
+    }
+    QVERIFY(reached.contains(form()->ListBox1));
+    QVERIFY(reached.contains(form()->Button2));
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
