@@ -77,6 +77,7 @@ private slots:
 
     void controls_data();
     void controls();
+    void textsFit();
     void windowFrame();
     void initialTexts();
     void focusStartsOnExit();
@@ -182,6 +183,25 @@ void TestWindow::controls()
     QVERIFY(!w->font().bold() && !w->font().italic());
     if (!text.isEmpty())
         QCOMPARE(w->property("text").toString(), text);
+}
+
+void TestWindow::textsFit()
+{
+    // Fixed geometry leaves no room to grow: every caption must fit its control.
+    for (int page = 0; page < form()->PageControl1->count(); ++page) {
+        form()->PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+    }
+    const QList<QWidget *> captioned = {form()->Label1, form()->Label2, form()->Label3,
+                                        form()->Label4, form()->Button1, form()->Button2};
+    for (QWidget *w : captioned)
+        QVERIFY2(w->sizeHint().width() <= w->width() && w->sizeHint().height() <= w->height() + 2,
+                 qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
+                                .arg(w->objectName())
+                                .arg(w->sizeHint().width())
+                                .arg(w->sizeHint().height())
+                                .arg(w->width())
+                                .arg(w->height())));
 }
 
 void TestWindow::windowFrame()
