@@ -216,6 +216,7 @@ void TestWindow::windowFrame()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QCOMPARE(velmora::ProductTag, QStringLiteral("VelmoraTome"));
+    QVERIFY(!form()->windowIcon().isNull());
 
     // Three pages in their order, the first shown.
     auto *pages = form()->PageControl1;
