@@ -84,7 +84,7 @@ void TestLoading::loadFromStreamReadsFromPosition()
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     QVERIFY(buffer.seek(8));
     StringList lines;
-    lines.setText(u"old");
+    lines.setText(QStringLiteral("old"));
     lines.loadFromStream(buffer);
     QCOMPARE(lines.lines(), QStringList({"kept", "lines"}));
     QCOMPARE(lines.text(), QStringLiteral("kept\r\nlines\r\n"));

@@ -15,7 +15,9 @@ namespace {
 
 QString toDisplayText(const StringList &lines)
 {
-    return stringReplaceAll(lines.text(), u"<br>", u"\r\n");
+    static const QString mark = QStringLiteral("<br>");
+    static const QString lineBreak = QStringLiteral("\r\n");
+    return stringReplaceAll(lines.text(), mark, lineBreak);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "codepage.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 void StringList::loadFromStream(QIODevice &stream)
@@ -15,26 +17,37 @@ void StringList::loadFromBytes(QByteArrayView bytes)
     setText(decodeText(bytes));
 }
 
-void StringList::setText(QStringView text)
+void StringList::setText(QString text)
 {
     m_lines.clear();
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     if (nul >= 0)
-        text = text.first(nul);
+        text.truncate(nul);
 
+    // Stored texts hold no break at all: keep the whole text as the one line
+    // without copying it.
+    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    const auto first = std::find_if(text.cbegin(), text.cend(), isBreak);
+    if (first == text.cend()) {
+        if (!text.isEmpty())
+            m_lines.append(std::move(text));
+        return;
+    }
+
+    const QStringView view(text);
     qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
+    const qsizetype n = view.size();
+    for (qsizetype i = first - text.cbegin(); i < n; ++i) {
+        const QChar c = view[i];
+        if (!isBreak(c))
             continue;
-        m_lines.append(text.sliced(start, i - start).toString());
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        m_lines.append(view.sliced(start, i - start).toString());
+        if (c == u'\r' && i + 1 < n && view[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        m_lines.append(text.sliced(start).toString());
+        m_lines.append(view.sliced(start).toString());
 }
 
 QString StringList::text() const
@@ -51,12 +64,11 @@ QString StringList::text() const
     return out;
 }
 
-QString stringReplaceAll(const QString &text, QStringView pattern, QStringView replacement)
+QString stringReplaceAll(QString text, const QString &pattern, const QString &replacement)
 {
-    QString out = text;
     if (!pattern.isEmpty())
-        out.replace(pattern.toString(), replacement.toString(), Qt::CaseSensitive);
-    return out;
+        text.replace(pattern, replacement, Qt::CaseSensitive);
+    return text;
 }
 
 } // namespace velmora

@@ -21,7 +21,7 @@ public:
     // Replaces the lines with those of a text: a line ends at CR LF, a lone CR
     // or a lone LF; a NUL ends the text; a break at the very end makes no
     // empty last line.
-    void setText(QStringView text);
+    void setText(QString text);
 
     // Every line followed by CR LF, the last one too; no lines give "".
     QString text() const;
@@ -33,6 +33,6 @@ private:
 };
 
 // Every occurrence of the pattern, case-sensitively, left to right without overlap.
-QString stringReplaceAll(const QString &text, QStringView pattern, QStringView replacement);
+QString stringReplaceAll(QString text, const QString &pattern, const QString &replacement);
 
 } // namespace velmora

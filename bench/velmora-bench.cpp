@@ -1,0 +1,161 @@
+// Side-by-side benchmarks: every round times the program's path and its floor
+// one after the other, so both see the same machine load; medians and the
+// ratio are reported. Timings are information, never asserted.
+
+#include "Unit1.h"
+#include "application.h"
+#include "entryloader.h"
+#include "resourcestream.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace velmora;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Pair
+{
+    double program; // median microseconds per operation
+    double floor;
+};
+
+// Runs a and b alternately, `rounds` times each, `inner` operations per timing.
+Pair sideBySide(int rounds, int inner, const std::function<void()> &a, const std::function<void()> &b)
+{
+    std::vector<double> ta, tb;
+    a();
+    b(); // warm caches and lazy set-up out of the figures
+    QElapsedTimer t;
+    for (int r = 0; r < rounds; ++r) {
+        const bool aFirst = r % 2 == 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool runA = (pass == 0) == aFirst;
+            t.start();
+            for (int i = 0; i < inner; ++i)
+                runA ? a() : b();
+            (runA ? ta : tb).push_back(double(t.nsecsElapsed()) / 1000.0 / inner);
+        }
+    }
+    return {median(ta), median(tb)};
+}
+
+QByteArray storedBytes(int index)
+{
+    ResourceStream stream(Module::program(), entryResourceName(index), RT_RCDATA);
+    return stream.device().readAll();
+}
+
+// The floor for loading: ICU's code page 936 decoder alone, into a QString.
+QString icuDecode(const QByteArray &bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *c = ucnv_open("windows-936-2000", &status);
+    QString out(bytes.size() + 1, Qt::Uninitialized);
+    const int n = ucnv_toUChars(c, reinterpret_cast<UChar *>(out.data()), int(out.size()), bytes.constData(),
+                                int(bytes.size()), &status);
+    ucnv_close(c);
+    out.truncate(n);
+    return out;
+}
+
+volatile qsizetype sink;
+
+void row(const char *what, const Pair &p, double bytes, const char *goal)
+{
+    const double ratio = p.program / p.floor;
+    std::printf("| %-34s | %10.1f | %10.1f | %8.1f | %5.2f | %-8s |\n", what, p.program, p.floor,
+                bytes > 0 ? bytes / p.program : 0.0, ratio, goal);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Application::initialize();
+    Application::setTitle(QStringLiteral("Velmora"));
+
+    int largest = 0;
+    qsizetype allBytes = 0;
+    std::vector<QByteArray> stored;
+    for (int i = 0; i < 101; ++i) {
+        stored.push_back(storedBytes(i));
+        allBytes += stored.back().size();
+        if (stored.back().size() > stored[largest].size())
+            largest = i;
+    }
+    const QByteArray &big = stored[largest];
+
+    std::printf("Velmora benchmarks (program against floor, medians of interleaved rounds)\n\n");
+    std::printf("| %-34s | %10s | %10s | %8s | %5s | %-8s |\n", "measure", "program us", "floor us",
+                "MB/s", "ratio", "goal");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", "------------------------------------", "------------",
+                "------------", "----------", "-------", "----------");
+
+    row(qPrintable(QStringLiteral("load largest entry (%1 bytes)").arg(big.size())),
+        sideBySide(60, 20, [&] { sink = loadEntryText(largest).size(); },
+                   [&] { sink = icuDecode(big).size(); }),
+        double(big.size()), "<= 1.5");
+
+    row("load all 101 entries, per entry",
+        sideBySide(30, 1,
+                   [&] {
+                       for (int i = 0; i < 101; ++i)
+                           sink = loadEntryText(i).size();
+                   },
+                   [&] {
+                       for (const QByteArray &b : stored)
+                           sink = icuDecode(b).size();
+                   }),
+        double(allBytes), "<= 1.5");
+    // The per-entry figures above are for all 101 together; scale is the same for both sides.
+
+    // Selection: the handler on the real form against setPlainText in a bare
+    // pane of the same size and font, each until the visible text is laid out.
+    Application::createForm(Form1);
+    Form1->show();
+    Form1->ListBox1->blockSignals(true);
+    Form1->ListBox1->setCurrentRow(largest);
+    Form1->ListBox1->blockSignals(false);
+    QPlainTextEdit bare;
+    bare.setFont(Form1->Memo1->font());
+    bare.resize(Form1->Memo1->size());
+    bare.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bare.show();
+    const QString display = loadEntryText(largest);
+    const Pair select = sideBySide(
+        40, 1,
+        [&] {
+            Form1->ListBox1Click(Form1->ListBox1);
+            Form1->Memo1->viewport()->repaint();
+        },
+        [&] {
+            bare.setPlainText(display);
+            bare.viewport()->repaint();
+        });
+    row("select largest entry, until laid out", select, double(big.size()), "<= 1.1");
+    delete Form1;
+    Form1 = nullptr;
+
+    std::printf("\nAbsolute median for selecting the largest entry: %.2f ms\n", select.program / 1000.0);
+    return 0;
+}
