@@ -3,12 +3,18 @@
 # what is missing (apt-get as root, sudo otherwise), builds, and does its job.
 #   ./dev.sh run     build and start the reader
 #   ./dev.sh test    build with warnings as errors and run every test headless
+#   ./dev.sh sanitize  every test under ASan, UBSan and LSan, then a short fuzz run
+#   ./dev.sh nowrite   trace the reader: no file written, no network socket
+#   ./dev.sh soak      10,000 selections under LeakSanitizer, memory growth checked
+#   ./dev.sh bench     benchmarks against their floors, with ratios
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libicu-dev libgl-dev)
 FONT_PACKAGES=(fonts-wqy-microhei)
+SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
+DESKTOP_TOOL_PACKAGES=(xvfb xauth x11-utils xdotool strace fontconfig)
 
 say() { printf 'velmora: %s\n' "$*" >&2; }
 
@@ -29,15 +35,21 @@ install_missing() {
 }
 
 build() {
+    local dir=$1
+    shift
     # Lets git diff show the code page 936 texts as readable lines.
     if [ -d .git ]; then git config diff.cp936.textconv tools/cp936-textconv || true; fi
-    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build "$BUILD_DIR" -j "$(nproc)"
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$dir" -j "$(nproc)"
 }
+
+# Sanitizer runs stop at the first error and report leaks at exit.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cmd_run() {
     install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}"
-    build
+    build "$BUILD_DIR"
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         say "no display found: Velmora is a desktop program; start it from a desktop session, or try it with: xvfb-run $BUILD_DIR/src/velmora"
         exit 1
@@ -47,12 +59,51 @@ cmd_run() {
 
 cmd_test() {
     install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}"
-    build -DVELMORA_WERROR=ON
+    build "$BUILD_DIR" -DVELMORA_WERROR=ON
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure
+}
+
+cmd_sanitize() {
+    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
+    build "$BUILD_DIR-asan" -DVELMORA_SANITIZE=ON
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR-asan" --output-on-failure
+    build "$BUILD_DIR-fuzz" -DVELMORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+    local corpus; corpus=$(mktemp -d)
+    cp tests/fuzz/corpus/* "$corpus"/
+    "$BUILD_DIR-fuzz/tests/fuzz/fuzz_display" "$corpus" -max_total_time="${FUZZ_SECONDS:-60}" \
+        -max_len=4096 -print_final_stats=1
+    rm -rf "$corpus"
+}
+
+cmd_nowrite() {
+    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}"
+    build "$BUILD_DIR"
+    tests/nowrite.sh "$BUILD_DIR"
+}
+
+cmd_soak() {
+    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
+    # Memory growth in the plain build, leaks in the sanitizer build.
+    build "$BUILD_DIR"
+    "$BUILD_DIR/bench/velmora-soak"
+    build "$BUILD_DIR-asan" -DVELMORA_SANITIZE=ON
+    "$BUILD_DIR-asan/bench/velmora-soak"
+}
+
+cmd_bench() {
+    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}"
+    build "$BUILD_DIR"
+    "$BUILD_DIR/bench/velmora-bench"
+    echo
+    bench/startup.sh "$BUILD_DIR" "${STARTUP_RUNS:-7}"
 }
 
 case "${1:-}" in
     run) cmd_run ;;
     test) cmd_test ;;
-    *) echo "usage: ./dev.sh run | test" >&2; exit 2 ;;
+    sanitize) cmd_sanitize ;;
+    nowrite) cmd_nowrite ;;
+    soak) cmd_soak ;;
+    bench) cmd_bench ;;
+    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | soak | bench" >&2; exit 2 ;;
 esac

@@ -115,8 +115,7 @@ int main(int argc, char **argv)
                    [&] { sink = icuDecode(big).size(); }),
         double(big.size()), "<= 1.5");
 
-    row("load all 101 entries, per entry",
-        sideBySide(30, 1,
+    Pair all = sideBySide(30, 1,
                    [&] {
                        for (int i = 0; i < 101; ++i)
                            sink = loadEntryText(i).size();
@@ -124,9 +123,10 @@ int main(int argc, char **argv)
                    [&] {
                        for (const QByteArray &b : stored)
                            sink = icuDecode(b).size();
-                   }),
-        double(allBytes), "<= 1.5");
-    // The per-entry figures above are for all 101 together; scale is the same for both sides.
+                   });
+    all.program /= 101;
+    all.floor /= 101;
+    row("load all 101 entries, per entry", all, double(allBytes) / 101, "<= 1.5");
 
     // Selection: the handler on the real form against setPlainText in a bare
     // pane of the same size and font, each until the visible text is laid out.

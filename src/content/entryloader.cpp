@@ -13,11 +13,11 @@ QString entryResourceName(int selectionIndex)
 
 namespace {
 
-QString toDisplayText(const StringList &lines)
+QString toDisplayText(StringList &lines)
 {
     static const QString mark = QStringLiteral("<br>");
     static const QString lineBreak = QStringLiteral("\r\n");
-    return stringReplaceAll(lines.text(), mark, lineBreak);
+    return stringReplaceAll(lines.takeText(), mark, lineBreak);
 }
 
 } // namespace

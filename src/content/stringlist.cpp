@@ -2,12 +2,20 @@
 
 #include "codepage.h"
 
-#include <algorithm>
+#include <QBuffer>
 
 namespace velmora {
 
 void StringList::loadFromStream(QIODevice &stream)
 {
+    // A buffer's bytes can be decoded where they are.
+    if (auto *buffer = qobject_cast<QBuffer *>(&stream); buffer && buffer->isReadable()) {
+        const QByteArray &data = buffer->data();
+        const qsizetype from = qBound<qsizetype>(0, buffer->pos(), data.size());
+        buffer->seek(data.size());
+        loadFromBytes(QByteArrayView(data).sliced(from));
+        return;
+    }
     const QByteArray bytes = stream.readAll();
     loadFromBytes(bytes);
 }
@@ -20,26 +28,28 @@ void StringList::loadFromBytes(QByteArrayView bytes)
 void StringList::setText(QString text)
 {
     m_lines.clear();
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    if (nul >= 0)
-        text.truncate(nul);
-
-    // Stored texts hold no break at all: keep the whole text as the one line
-    // without copying it.
-    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
-    const auto first = std::find_if(text.cbegin(), text.cend(), isBreak);
-    if (first == text.cend()) {
+    // One pass finds the first NUL, CR or LF; stored texts have none, and then
+    // the whole text is the one line, kept without a copy.
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = begin + text.size();
+    const char16_t *p = begin;
+    while (p != end && (*p > u'\r' || (*p != u'\0' && *p != u'\r' && *p != u'\n')))
+        ++p;
+    if (p == end) {
         if (!text.isEmpty())
             m_lines.append(std::move(text));
         return;
     }
 
-    const QStringView view(text);
+    qsizetype n = text.size();
+    const qsizetype nul = text.indexOf(QChar(u'\0'), p - begin);
+    if (nul >= 0)
+        n = nul;
+    const QStringView view = QStringView(text).first(n);
     qsizetype start = 0;
-    const qsizetype n = view.size();
-    for (qsizetype i = first - text.cbegin(); i < n; ++i) {
+    for (qsizetype i = p - begin; i < n; ++i) {
         const QChar c = view[i];
-        if (!isBreak(c))
+        if (c != u'\r' && c != u'\n')
             continue;
         m_lines.append(view.sliced(start, i - start).toString());
         if (c == u'\r' && i + 1 < n && view[i + 1] == u'\n')
@@ -61,6 +71,19 @@ QString StringList::text() const
         out += line;
         out += QLatin1String("\r\n");
     }
+    return out;
+}
+
+QString StringList::takeText()
+{
+    if (m_lines.size() != 1) {
+        QString joined = text();
+        m_lines.clear();
+        return joined;
+    }
+    QString out = std::move(m_lines.first());
+    m_lines.clear();
+    out += QLatin1String("\r\n");
     return out;
 }
 

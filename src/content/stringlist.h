@@ -25,6 +25,8 @@ public:
 
     // Every line followed by CR LF, the last one too; no lines give "".
     QString text() const;
+    // The same text, leaving the list empty; saves copying a long single line.
+    QString takeText();
 
     const QStringList &lines() const noexcept { return m_lines; }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
@@ -14,10 +15,17 @@ void Application::initialize()
 {
     // The handbook's face is rarely installed on Linux; map it to the CJK faces
     // Debian ships so the text never falls back to boxes.
-    QFont::insertSubstitutions(QStringLiteral("微软雅黑"),
-                               {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                                QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
-                                QStringLiteral("Noto Sans SC")});
+    // Only installed faces are listed: each missing one would be looked up
+    // again for every font the window resolves.
+    const QStringList preferred = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                                   QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
+                                   QStringLiteral("Noto Sans SC")};
+    const QStringList installed = QFontDatabase::families();
+    QStringList substitutes;
+    for (const QString &family : preferred)
+        if (installed.contains(family))
+            substitutes.append(family);
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), substitutes.isEmpty() ? preferred : substitutes);
 }
 
 namespace {
