@@ -7,6 +7,7 @@
 #   ./dev.sh nowrite   trace the reader: no file written, no network socket
 #   ./dev.sh soak      10,000 selections under LeakSanitizer, memory growth checked
 #   ./dev.sh bench     benchmarks against their floors, with ratios
+#   ./dev.sh package   staged install checked and validated, then the .deb
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -15,6 +16,7 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libicu
 FONT_PACKAGES=(fonts-wqy-microhei)
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 DESKTOP_TOOL_PACKAGES=(xvfb xauth x11-utils xdotool strace fontconfig)
+PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file)
 
 say() { printf 'velmora: %s\n' "$*" >&2; }
 
@@ -98,6 +100,20 @@ cmd_bench() {
     bench/startup.sh "$BUILD_DIR" "${STARTUP_RUNS:-7}"
 }
 
+cmd_package() {
+    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    build "$BUILD_DIR"
+    local stage="$BUILD_DIR/stage"
+    rm -rf "$stage"
+    DESTDIR="$stage" cmake --install "$BUILD_DIR" --prefix /usr
+    # The staged tree must be exactly the expected one.
+    diff -u tests/install-tree.txt <(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+    desktop-file-validate "$stage"/usr/share/applications/*.desktop
+    appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml
+    (cd "$BUILD_DIR" && cpack -G DEB)
+    ls "$BUILD_DIR"/velmora_*.deb
+}
+
 case "${1:-}" in
     run) cmd_run ;;
     test) cmd_test ;;
@@ -105,5 +121,6 @@ case "${1:-}" in
     nowrite) cmd_nowrite ;;
     soak) cmd_soak ;;
     bench) cmd_bench ;;
-    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | soak | bench" >&2; exit 2 ;;
+    package) cmd_package ;;
+    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | soak | bench | package" >&2; exit 2 ;;
 esac

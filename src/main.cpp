@@ -32,8 +32,8 @@ int main(int argc, char *argv[])
     // Each top-level window has its own taskbar entry here, so the main form
     // owns it without being told.
     Application::setTitle(QStringLiteral("Velmora"));
-    // Lets the desktop match the window to velmora.desktop and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // Lets the desktop match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tarsilo.Velmora"));
     Application::createForm(Form1);
     const std::unique_ptr<TForm1> form(Form1);
     const int result = Application::run(Form1);

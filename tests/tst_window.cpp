@@ -202,6 +202,15 @@ void TestWindow::textsFit()
                                 .arg(w->sizeHint().height())
                                 .arg(w->width())
                                 .arg(w->height())));
+
+    // Every contents row fits beside the list's scroll bar.
+    auto *list = form()->ListBox1;
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        const int needed = list->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(needed <= list->viewport()->width() - 6,
+                 qPrintable(QStringLiteral("row %1 needs %2 of %3").arg(text).arg(needed).arg(list->viewport()->width())));
+    }
 }
 
 void TestWindow::windowFrame()
