@@ -193,15 +193,21 @@ void TestWindow::textsFit()
         QApplication::processEvents();
     }
     const QList<QWidget *> captioned = {form()->Label1, form()->Label2, form()->Label3,
-                                        form()->Label4, form()->Button1, form()->Button2};
-    for (QWidget *w : captioned)
-        QVERIFY2(w->sizeHint().width() <= w->width() && w->sizeHint().height() <= w->height() + 2,
-                 qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
+                                        form()->Label4, form()->Button1, form()->Button2,
+                                        form()->StatusBar1->panel()};
+    // Width as laid out; height by the ink of the text, since tall CJK faces
+    // have line boxes taller than the declared 19-21 pixel controls.
+    for (QWidget *w : captioned) {
+        const QString text = w->property("text").toString();
+        const int ink = w->fontMetrics().tightBoundingRect(text).height();
+        QVERIFY2(w->sizeHint().width() <= w->width() && ink <= w->height(),
+                 qPrintable(QStringLiteral("%1 needs %2 wide, %3 high; has %4x%5")
                                 .arg(w->objectName())
                                 .arg(w->sizeHint().width())
-                                .arg(w->sizeHint().height())
+                                .arg(ink)
                                 .arg(w->width())
                                 .arg(w->height())));
+    }
 
     // Every contents row fits beside the list's scroll bar.
     auto *list = form()->ListBox1;

@@ -6,7 +6,10 @@
 namespace velmora {
 
 // A status bar with one text panel. The panel is the last one, so it reaches
-// the right edge whatever width it is declared with.
+// the right edge whatever width it is declared with. It covers the whole bar
+// rather than sitting in QStatusBar's layout, which keeps a few pixels above
+// its items and would clip a tall CJK line in a 19-pixel bar; a temporary
+// message hides it while shown.
 class StatusBar : public QStatusBar
 {
     Q_OBJECT
@@ -22,6 +25,9 @@ public:
     void setPanelWidth(int width) { m_panel->setMinimumWidth(width); }
 
     QLabel *panel() const { return m_panel; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QLabel *m_panel;

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Screenshots of every page of the reader for a person to look at: with only
+# one CJK font family visible to fontconfig, and at high-dpi scale factors.
+#   tests/screens.sh BUILD_DIR OUTDIR
+set -euo pipefail
+reader=$(cd "$1" && pwd)/src/velmora
+out=${2:?usage: screens.sh BUILD_DIR OUTDIR}
+mkdir -p "$out"
+work=$(mktemp -d)
+display=:$((70 + RANDOM % 9))
+Xvfb "$display" -screen 0 1800x1400x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# A fontconfig set-up that sees only the given font folders.
+fonts_only() {
+    local name=$1; shift
+    mkdir -p "$work/$name"
+    {
+        echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+        for dir in "$@"; do echo "<dir>$dir</dir>"; done
+        echo "<cachedir>$work/$name/cache</cachedir></fontconfig>"
+    } >"$work/$name/fonts.conf"
+    echo "$work/$name/fonts.conf"
+}
+
+shoot() { # NAME SCALE FONTCONFIG_FILE
+    local name=$1 scale=$2 fc=$3
+    FONTCONFIG_FILE=$fc QT_SCALE_FACTOR=$scale "$reader" >/dev/null 2>&1 &
+    local pid=$!
+    local wid; wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmora' | head -1)
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    local s; s=$(awk -v f="$scale" 'BEGIN {print f}')
+    at() { awk -v v="$1" -v f="$s" 'BEGIN {printf "%d", v * f}'; }
+    # Entry 9, then each page by its tab.
+    xdotool mousemove $((X + $(at 60))) $((Y + $(at 205))) click 1; sleep 0.4
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-1-contents.png"
+    xdotool mousemove $((X + $(at 170))) $((Y + $(at 17))) click 1; sleep 0.4
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-2-timetable.png"
+    xdotool mousemove $((X + $(at 272))) $((Y + $(at 17))) click 1; sleep 0.4
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-3-about.png"
+    echo "$name: ${WIDTH}x${HEIGHT}"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+
+wqy=$(fonts_only wqy /usr/share/fonts/truetype/wqy)
+shoot wqy 1 "$wqy"
+if [ -d /usr/share/fonts/opentype/noto ]; then
+    noto=$(fonts_only noto /usr/share/fonts/opentype/noto)
+    shoot noto 1 "$noto"
+fi
+shoot scale1.5 1.5 "$wqy"
+shoot scale2 2 "$wqy"
