@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "exceptions.h"
+#include "linklabel.h"
 
 #include <QApplication>
 #include <QFont>
@@ -13,6 +14,8 @@ namespace velmora {
 
 void Application::initialize()
 {
+    LinkLabel::installAccessibility();
+
     // The handbook's face is rarely installed on Linux; map it to the CJK faces
     // Debian ships so the text never falls back to boxes.
     // Only installed faces are listed: each missing one would be looked up

@@ -1,11 +1,48 @@
 #include "linklabel.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace velmora {
 
+namespace {
+
+class LinkLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit LinkLabelAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const LinkLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            emit static_cast<LinkLabel *>(widget())->click();
+    }
+};
+
+QAccessibleInterface *linkLabelFactory(const QString &className, QObject *object)
+{
+    if (object && object->isWidgetType() && className == QLatin1String(LinkLabel::staticMetaObject.className()))
+        return new LinkLabelAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent) {}
+
+void LinkLabel::installAccessibility()
+{
+    static const bool installed = (QAccessible::installFactory(linkLabelFactory), true);
+    Q_UNUSED(installed)
+}
 
 void LinkLabel::mousePressEvent(QMouseEvent *event)
 {

@@ -13,6 +13,10 @@ class LinkLabel : public QLabel
 public:
     explicit LinkLabel(QWidget *parent = nullptr);
 
+    // Lets assistive technology see a link with a press action rather than
+    // static text; once per process.
+    static void installAccessibility();
+
 signals:
     void click();
 
