@@ -6,6 +6,7 @@
 #include "application.h"
 #include "entryloader.h"
 #include "resourcestream.h"
+#include "search.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,7 +81,7 @@ volatile qsizetype sink;
 void row(const char *what, const Pair &p, double bytes, const char *goal)
 {
     const double ratio = p.program / p.floor;
-    std::printf("| %-34s | %10.1f | %10.1f | %8.1f | %5.2f | %-8s |\n", what, p.program, p.floor,
+    std::printf("| %-40s | %10.1f | %10.1f | %8.1f | %5.2f | %-8s |\n", what, p.program, p.floor,
                 bytes > 0 ? bytes / p.program : 0.0, ratio, goal);
 }
 
@@ -105,9 +106,9 @@ int main(int argc, char **argv)
     const QByteArray &big = stored[largest];
 
     std::printf("Velmora benchmarks (program against floor, medians of interleaved rounds)\n\n");
-    std::printf("| %-34s | %10s | %10s | %8s | %5s | %-8s |\n", "measure", "program us", "floor us",
+    std::printf("| %-40s | %10s | %10s | %8s | %5s | %-8s |\n", "measure", "program us", "floor us",
                 "MB/s", "ratio", "goal");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", "------------------------------------", "------------",
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", "------------------------------------------", "------------",
                 "------------", "----------", "-------", "----------");
 
     row(qPrintable(QStringLiteral("load largest entry (%1 bytes)").arg(big.size())),
@@ -127,6 +128,30 @@ int main(int argc, char **argv)
     all.program /= 101;
     all.floor /= 101;
     row("load all 101 entries, per entry", all, double(allBytes) / 101, "<= 1.5");
+
+    // Whole-handbook search, as the popup runs it on every keystroke, against
+    // a floor of counting the same query in the unfolded texts with indexOf.
+    HandbookSearch search;
+    std::vector<QString> texts;
+    for (int i = 0; i < 101; ++i) {
+        texts.push_back(loadEntryText(i));
+        search.add(i + 1, QString::number(i + 1), texts.back());
+    }
+    double worstSearch = 0;
+    for (const QString &query : {QStringLiteral("水"), QStringLiteral("肝脏"), QStringLiteral("膳食纤维"),
+                                QStringLiteral("PM2.5"), QStringLiteral("火星上的水")}) {
+        const Pair p = sideBySide(
+            40, 5, [&] { sink = search.find(query).size(); },
+            [&] {
+                qsizetype n = 0;
+                for (const QString &t : texts)
+                    for (qsizetype at = t.indexOf(query); at >= 0; at = t.indexOf(query, at + query.size()))
+                        ++n;
+                sink = n;
+            });
+        worstSearch = std::max(worstSearch, p.program);
+        row(qPrintable(QStringLiteral("search handbook for \"%1\"").arg(query)), p, double(allBytes), "< 1 frame");
+    }
 
     // Selection: the handler on the real form against setPlainText in a bare
     // pane of the same size and font, each until the visible text is laid out.
@@ -157,5 +182,6 @@ int main(int argc, char **argv)
     Form1 = nullptr;
 
     std::printf("\nAbsolute median for selecting the largest entry: %.2f ms\n", select.program / 1000.0);
+    std::printf("Slowest whole-handbook search: %.2f ms (one frame at 60 Hz is 16.7 ms)\n", worstSearch / 1000.0);
     return 0;
 }

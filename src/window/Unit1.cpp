@@ -3,6 +3,7 @@
 #include "application.h"
 #include "entryloader.h"
 #include "links.h"
+#include "readertools.h"
 
 using velmora::Application;
 
@@ -26,6 +27,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
             [this] { Application::guard([this] { Label1Click(Label1); }); });
     connect(Label3, &velmora::LinkLabel::click, this,
             [this] { Application::guard([this] { Label3Click(Label3); }); });
+
+    // Search, zoom, keys and printing over the fixed layout.
+    m_readerTools = new velmora::ReaderTools(this);
 }
 
 void TForm1::create()

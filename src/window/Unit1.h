@@ -2,6 +2,10 @@
 
 #include "ui_Unit1.h"
 
+namespace velmora {
+class ReaderTools;
+}
+
 #include <QWidget>
 
 // The main window: the contents list and reading pane, the timetable, the
@@ -25,6 +29,11 @@ public slots:
     void Button2Click(QObject *Sender);
     void Label1Click(QObject *Sender);
     void Label3Click(QObject *Sender);
+
+    velmora::ReaderTools *readerTools() const { return m_readerTools; }
+
+private:
+    velmora::ReaderTools *m_readerTools;
 };
 
 extern TForm1 *Form1;

@@ -1,0 +1,115 @@
+#include "searchpopup.h"
+
+#include "search.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+SearchPopup::SearchPopup(const HandbookSearch &search, QWidget *parent)
+    : QFrame(parent), m_search(search), m_field(new QLineEdit(this)), m_results(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("SearchPopup"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setAccessibleName(QStringLiteral("搜索全书"));
+    m_field->setObjectName(QStringLiteral("SearchField"));
+    m_field->setPlaceholderText(QStringLiteral("搜索全书（Esc 关闭）"));
+    m_field->setAccessibleName(QStringLiteral("搜索内容"));
+    m_field->setClearButtonEnabled(true);
+    m_results->setObjectName(QStringLiteral("SearchResults"));
+    m_results->setAccessibleName(QStringLiteral("搜索结果"));
+    m_results->setWordWrap(true);
+    m_results->setTextElideMode(Qt::ElideRight);
+    m_results->setFocusPolicy(Qt::NoFocus); // the field keeps focus; arrows move the choice
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    layout->addWidget(m_field);
+    layout->addWidget(m_results);
+    hide();
+
+    connect(m_field, &QLineEdit::textChanged, this, &SearchPopup::update);
+    connect(m_results, &QListWidget::itemClicked, this, &SearchPopup::choose);
+    m_field->installEventFilter(this);
+}
+
+void SearchPopup::popup()
+{
+    QWidget *owner = parentWidget();
+    m_returnFocus = owner->window()->focusWidget();
+    const int w = 520, h = 380;
+    setGeometry((owner->width() - w) / 2, 40, w, h);
+    raise();
+    show();
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    m_field->selectAll();
+    update();
+}
+
+void SearchPopup::update()
+{
+    m_results->clear();
+    const QString query = m_field->text();
+    const auto found = m_search.find(query);
+    for (const auto &r : found) {
+        auto *item = new QListWidgetItem(r.title + u'\n' + r.snippet, m_results);
+        item->setData(Qt::UserRole, r.document);
+        item->setToolTip(r.snippet);
+    }
+    if (!query.trimmed().isEmpty() && found.isEmpty()) {
+        auto *none = new QListWidgetItem(QStringLiteral("没有找到“%1”").arg(query.trimmed()), m_results);
+        none->setFlags(Qt::NoItemFlags);
+    }
+    if (!found.isEmpty())
+        m_results->setCurrentRow(0);
+}
+
+void SearchPopup::choose()
+{
+    QListWidgetItem *item = m_results->currentItem();
+    if (!item || !(item->flags() & Qt::ItemIsEnabled))
+        return;
+    const int document = item->data(Qt::UserRole).toInt();
+    const QString query = m_field->text().trimmed();
+    hide();
+    emit chosen(document, query);
+}
+
+bool SearchPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape:
+            hide();
+            if (m_returnFocus)
+                m_returnFocus->setFocus(Qt::OtherFocusReason);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            choose();
+            return true;
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp: {
+            const int step = key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1
+                           : key->key() == Qt::Key_PageDown ? 5 : -5;
+            if (m_results->count() > 0)
+                m_results->setCurrentRow(qBound(0, m_results->currentRow() + step, m_results->count() - 1));
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace velmora

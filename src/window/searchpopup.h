@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFrame>
+
+class QLineEdit;
+class QListWidget;
+
+namespace velmora {
+
+class HandbookSearch;
+
+// The search box that floats over the window: a query field and the entries
+// that hold the query, updated as the user types.
+class SearchPopup : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // Document number of the timetable in the search; entries are 1..101.
+    static constexpr int Timetable = 0;
+
+    SearchPopup(const HandbookSearch &search, QWidget *parent);
+
+    void popup();
+    QLineEdit *field() const { return m_field; }
+    QListWidget *results() const { return m_results; }
+
+signals:
+    // The user picked a result: Enter, a click, or a double click.
+    void chosen(int document, const QString &query);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void update();
+    void choose();
+
+    const HandbookSearch &m_search;
+    QLineEdit *m_field;
+    QListWidget *m_results;
+    QWidget *m_returnFocus = nullptr;
+};
+
+} // namespace velmora

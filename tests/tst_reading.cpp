@@ -1,0 +1,317 @@
+#include "Unit1.h"
+#include "application.h"
+#include "entryloader.h"
+#include "readertools.h"
+#include "searchpopup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using velmora::Application;
+using velmora::ReaderTools;
+
+class TestReading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void searchOpensAndFinds_data();
+    void searchOpensAndFinds();
+    void choosingResultHighlightsHits();
+    void chosenTimetable();
+    void escapeClosesSearch();
+    void zoomStepsAndReset();
+    void keys_data();
+    void keys();
+    void printsToPdf();
+    void contextMenuAddsFindAndPrint();
+    void layoutUnchanged();
+
+private:
+    ReaderTools *tools() const { return Form1->readerTools(); }
+    void type(const QString &text);
+};
+
+void TestReading::initTestCase()
+{
+    Application::initialize();
+    Application::setTitle(QStringLiteral("Velmora"));
+}
+
+void TestReading::init()
+{
+    Application::createForm(Form1);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void TestReading::cleanup()
+{
+    delete Form1;
+    Form1 = nullptr;
+}
+
+void TestReading::type(const QString &text)
+{
+    QLineEdit *field = tools()->searchPopup()->field();
+    field->clear();
+    // One character at a time, as typed: results follow every keystroke.
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+    QCOMPARE(field->text(), text);
+}
+
+void TestReading::searchOpensAndFinds_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl+F") << int(Qt::Key_F);
+    QTest::newRow("Ctrl+K") << int(Qt::Key_K);
+}
+
+void TestReading::searchOpensAndFinds()
+{
+    QFETCH(int, key);
+    QTest::keyClick(Form1, Qt::Key(key), Qt::ControlModifier);
+    auto *popup = tools()->searchPopup();
+    QVERIFY(popup->isVisible());
+    QCOMPARE(QApplication::focusWidget(), popup->field());
+    QCOMPARE(tools()->search().size(), 102); // 101 entries and the timetable
+
+    // The entry titled 皮肤 comes first for its own title.
+    type(QStringLiteral("皮肤"));
+    QVERIFY(popup->results()->count() > 3);
+    QVERIFY(popup->results()->item(0)->text().startsWith(QStringLiteral("皮肤\n")));
+    QCOMPARE(popup->results()->item(0)->data(Qt::UserRole).toInt(), 9);
+
+    type(QStringLiteral("没有这种说法的词语组合"));
+    QCOMPARE(popup->results()->count(), 1);
+    QVERIFY(!(popup->results()->item(0)->flags() & Qt::ItemIsEnabled));
+}
+
+void TestReading::choosingResultHighlightsHits()
+{
+    Form1->Memo1->verticalScrollBar()->setValue(0);
+    QTest::keyClick(Form1, Qt::Key_F, Qt::ControlModifier);
+    type(QStringLiteral("膳食纤维"));
+    auto *results = tools()->searchPopup()->results();
+    // Pick the entry 膳食纤维是肠道清道夫 (17) with the arrow keys and Enter.
+    int row = -1;
+    for (int i = 0; i < results->count(); ++i)
+        if (results->item(i)->data(Qt::UserRole).toInt() == 17)
+            row = i;
+    QVERIFY(row >= 0);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(tools()->searchPopup()->field(), Qt::Key_Down);
+    QTest::keyClick(tools()->searchPopup()->field(), Qt::Key_Return);
+
+    QVERIFY(!tools()->searchPopup()->isVisible());
+    QCOMPARE(Form1->ListBox1->itemIndex(), 16);
+    const QString shown = Form1->Memo1->toPlainText();
+    QCOMPARE(shown, velmora::loadEntryText(16).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+
+    // Every hit is marked, the first one current, and F3 / Shift+F3 cycle in order.
+    const QList<qsizetype> hits = tools()->hits();
+    QCOMPARE(hits.size(), shown.count(QStringLiteral("膳食纤维")));
+    QVERIFY(hits.size() >= 3);
+    QCOMPARE(Form1->Memo1->extraSelections().size(), hits.size());
+    for (qsizetype at : hits)
+        QCOMPARE(shown.mid(at, 4), QStringLiteral("膳食纤维"));
+    QCOMPARE(Form1->Memo1->textCursor().position(), int(hits[0]));
+    QTest::keyClick(Form1->Memo1, Qt::Key_F3);
+    QCOMPARE(Form1->Memo1->textCursor().position(), int(hits[1]));
+    QTest::keyClick(Form1->Memo1, Qt::Key_F3);
+    QCOMPARE(tools()->currentHit(), 2);
+    QTest::keyClick(Form1->Memo1, Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(Form1->Memo1, Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(Form1->Memo1, Qt::Key_F3, Qt::ShiftModifier); // wraps to the last
+    QCOMPARE(tools()->currentHit(), int(hits.size()) - 1);
+    QCOMPARE(Form1->Memo1->textCursor().position(), int(hits.last()));
+
+    // Another entry replaces the text and with it the marks.
+    Form1->ListBox1->setCurrentRow(0);
+    QVERIFY(Form1->Memo1->extraSelections().isEmpty());
+    QVERIFY(tools()->hits().isEmpty());
+}
+
+void TestReading::chosenTimetable()
+{
+    tools()->openSearch();
+    type(QStringLiteral("膀胱"));
+    auto *results = tools()->searchPopup()->results();
+    int row = -1;
+    for (int i = 0; i < results->count(); ++i)
+        if (results->item(i)->data(Qt::UserRole).toInt() == velmora::SearchPopup::Timetable)
+            row = i;
+    QVERIFY(row >= 0);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(row)).center());
+    QCOMPARE(Form1->PageControl1->currentIndex(), 1);
+    QVERIFY(!tools()->hits().isEmpty());
+    QCOMPARE(Form1->Memo2->extraSelections().size(), tools()->hits().size());
+}
+
+void TestReading::escapeClosesSearch()
+{
+    Form1->ListBox1->setFocus();
+    QTest::keyClick(Form1, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(tools()->searchPopup()->isVisible());
+    QTest::keyClick(tools()->searchPopup()->field(), Qt::Key_Escape);
+    QVERIFY(!tools()->searchPopup()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), Form1->ListBox1);
+    QCOMPARE(Form1->ListBox1->itemIndex(), -1); // nothing chosen by closing
+}
+
+void TestReading::zoomStepsAndReset()
+{
+    QPlainTextEdit *pane = Form1->Memo1;
+    const auto shownPixels = [](const QPlainTextEdit *p) { return p->document()->defaultFont().pixelSize(); };
+    QCOMPARE(shownPixels(pane), 19);
+    QTest::keyClick(Form1, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(tools()->zoomPercent(pane), 110);
+    QCOMPARE(shownPixels(pane), 21);
+    // The zoom stays when another entry is chosen.
+    Form1->ListBox1->setCurrentRow(3);
+    QCOMPARE(shownPixels(pane), 21);
+    QVERIFY(Form1->StatusBar1->currentMessage().contains(QStringLiteral("110%")));
+    QVERIFY(!Form1->StatusBar1->panel()->isVisible());
+
+    QTest::keyClick(Form1, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(Form1, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(tools()->zoomPercent(pane), 90);
+    QCOMPARE(shownPixels(pane), 17);
+
+    // Ctrl+wheel over the pane, and the bounds hold.
+    for (int i = 0; i < 40; ++i) {
+        QWheelEvent wheel(QPointF(10, 10), pane->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane->viewport(), &wheel);
+    }
+    QCOMPARE(tools()->zoomPercent(pane), ReaderTools::MaxZoom);
+    QCOMPARE(shownPixels(pane), 57);
+
+    QTest::keyClick(Form1, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(tools()->zoomPercent(pane), 100);
+    QCOMPARE(shownPixels(pane), 19);
+
+    // The timetable pane zooms on its own page, from its own size.
+    QTest::keyClick(Form1, Qt::Key_2, Qt::ControlModifier);
+    QTest::keyClick(Form1, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(tools()->zoomPercent(Form1->Memo2), 110);
+    QCOMPARE(shownPixels(Form1->Memo2), 17);
+    QCOMPARE(tools()->zoomPercent(pane), 100);
+
+    // The status text comes back once the notice has been shown.
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->StatusBar1->panel()->isVisible(), 3000);
+    QCOMPARE(Form1->StatusBar1->panelText(), QStringLiteral("本软件完全免费,所有信息收集互联网版权归原作者所有"));
+}
+
+void TestReading::keys_data()
+{
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("page");
+    QTest::newRow("Ctrl+PgDown from nothing") << -1 << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 0 << 0;
+    QTest::newRow("Ctrl+PgDown") << 8 << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 9 << 0;
+    QTest::newRow("Ctrl+PgUp") << 8 << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << 7 << 0;
+    QTest::newRow("Ctrl+PgDown at the end") << 100 << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 100 << 0;
+    QTest::newRow("Ctrl+2") << 3 << int(Qt::Key_2) << int(Qt::ControlModifier) << 3 << 1;
+    QTest::newRow("Ctrl+3") << 3 << int(Qt::Key_3) << int(Qt::ControlModifier) << 3 << 2;
+}
+
+void TestReading::keys()
+{
+    QFETCH(int, startRow);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, row);
+    QFETCH(int, page);
+    if (startRow >= 0)
+        Form1->ListBox1->setCurrentRow(startRow);
+    Form1->Memo1->setFocus(); // the keys work wherever the focus is
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(Form1->ListBox1->itemIndex(), row);
+    QCOMPARE(Form1->PageControl1->currentIndex(), page);
+    if (page == 0)
+        QCOMPARE(Form1->Memo1->toPlainText(),
+                 velmora::loadEntryText(row).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(Form1->PageControl1->currentIndex(), 0);
+
+    // F6 moves between the list and the reading pane.
+    Form1->ListBox1->setFocus();
+    QTest::keyClick(Form1->ListBox1, Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), Form1->Memo1);
+    QTest::keyClick(Form1->Memo1, Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), Form1->ListBox1);
+}
+
+void TestReading::printsToPdf()
+{
+    Form1->ListBox1->setCurrentRow(97); // the long food guide: several pages
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("entry.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    tools()->printEntry(printer);
+    QFile pdf(path);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    // Qt writes one "/Type /Page" object a page, and one "/Type /Pages" tree.
+    const qsizetype pages = bytes.count("/Type /Page") - bytes.count("/Type /Pages");
+    QVERIFY2(pages > 5, qPrintable(QString::number(pages)));
+    QCOMPARE(printer.docName(), QStringLiteral("常见食物营养指南"));
+}
+
+void TestReading::contextMenuAddsFindAndPrint()
+{
+    QStringList seen;
+    QTimer::singleShot(100, [&seen] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator())
+                    seen << a->text().split(u'\t').first();
+            menu->close();
+        }
+    });
+    emit Form1->Memo1->customContextMenuRequested(QPoint(20, 20));
+    QVERIFY2(seen.contains(QStringLiteral("查找…")), qPrintable(seen.join(u',')));
+    QVERIFY(seen.contains(QStringLiteral("打印…")));
+    QVERIFY(std::any_of(seen.begin(), seen.end(), [](const QString &t) { return t.contains(u"Copy") || t.contains(u"复制"); }));
+    QVERIFY(std::any_of(seen.begin(), seen.end(), [](const QString &t) { return t.contains(u"Select All") || t.contains(u"全选"); }));
+}
+
+void TestReading::layoutUnchanged()
+{
+    // The aids add no control to the fixed layout: the key list sits below
+    // the About labels, and focus still starts on the exit button.
+    QTRY_COMPARE(QApplication::focusWidget(), Form1->Button1);
+    QCOMPARE(Form1->Label4->geometry(), QRect(96, 232, 622, 21));
+    QVERIFY(Form1->Label5->geometry().top() >= Form1->Label4->geometry().bottom());
+    QVERIFY(Form1->Label5->text().contains(QStringLiteral("Ctrl+F")));
+    QVERIFY(Form1->Label5->text().contains(QStringLiteral("F6")));
+    Form1->PageControl1->setCurrentIndex(2);
+    QApplication::processEvents();
+    QVERIFY(Form1->Label5->geometry().bottom() < Form1->TabSheet2->height());
+    QVERIFY(Form1->Label5->heightForWidth(Form1->Label5->width()) <= Form1->Label5->height());
+    QVERIFY(!tools()->searchPopup()->isVisible());
+}
+
+QTEST_MAIN(TestReading)
+#include "tst_reading.moc"
