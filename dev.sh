@@ -13,7 +13,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libicu-dev libgl-dev)
-FONT_PACKAGES=(fonts-wqy-microhei)
+# A CJK face so the text never shows as boxes; Chinese for Qt's own dialogs.
+RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 DESKTOP_TOOL_PACKAGES=(xvfb xauth x11-utils xdotool strace fontconfig)
 PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file)
@@ -50,7 +51,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_strin
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cmd_run() {
-    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}"
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
     build "$BUILD_DIR"
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         say "no display found: Velmora is a desktop program; start it from a desktop session, or try it with: xvfb-run $BUILD_DIR/src/velmora"
@@ -60,13 +61,13 @@ cmd_run() {
 }
 
 cmd_test() {
-    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}"
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
     build "$BUILD_DIR" -DVELMORA_WERROR=ON
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure
 }
 
 cmd_sanitize() {
-    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
     build "$BUILD_DIR-asan" -DVELMORA_SANITIZE=ON
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR-asan" --output-on-failure
     build "$BUILD_DIR-fuzz" -DVELMORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
@@ -78,13 +79,13 @@ cmd_sanitize() {
 }
 
 cmd_nowrite() {
-    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}"
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}"
     build "$BUILD_DIR"
     tests/nowrite.sh "$BUILD_DIR"
 }
 
 cmd_soak() {
-    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
     # Memory growth in the plain build, leaks in the sanitizer build.
     build "$BUILD_DIR"
     "$BUILD_DIR/bench/velmora-soak"
@@ -93,7 +94,7 @@ cmd_soak() {
 }
 
 cmd_bench() {
-    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}"
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}"
     build "$BUILD_DIR"
     "$BUILD_DIR/bench/velmora-bench"
     echo
@@ -101,7 +102,7 @@ cmd_bench() {
 }
 
 cmd_package() {
-    install_missing "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     build "$BUILD_DIR"
     local stage="$BUILD_DIR/stage"
     rm -rf "$stage"

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
@@ -15,6 +17,12 @@ namespace velmora {
 void Application::initialize()
 {
     LinkLabel::installAccessibility();
+
+    // The handbook is Chinese: Qt's own dialogs and menus (print, copy,
+    // select all) speak it too when the translations are installed.
+    static QTranslator qtStrings;
+    if (qtStrings.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtStrings);
 
     // The handbook's face is rarely installed on Linux; map it to the CJK faces
     // Debian ships so the text never falls back to boxes.
