@@ -27,9 +27,11 @@ void Application::initialize()
     // The handbook's face is rarely installed on Linux; map it to the CJK faces
     // Debian ships so the text never falls back to boxes.
     // Only installed faces are listed: each missing one would be looked up
-    // again for every font the window resolves.
-    const QStringList preferred = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                                   QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
+    // again for every font the window resolves. WenQuanYi Micro Hei comes
+    // first where both are installed: it reads as well at these sizes and
+    // its far smaller file keeps the reader's memory down.
+    const QStringList preferred = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                                   QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
                                    QStringLiteral("Noto Sans SC")};
     const QStringList installed = QFontDatabase::families();
     QStringList substitutes;
