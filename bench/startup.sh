@@ -8,12 +8,9 @@ runs=${2:-7}
 reader="$build/src/velmora"
 floor="$build/bench/velmora-floor"
 
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/xvfb.sh"
+start_xvfb 1280x800
+trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
 
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 

@@ -8,11 +8,10 @@ set -euo pipefail
 build=$(cd "${1:?usage: nowrite.sh BUILD_DIR}" && pwd)
 reader="$build/src/velmora"
 work=$(mktemp -d)
-display=:$((80 + RANDOM % 9))
 
 cleanup() {
     [ -n "${reader_pid:-}" ] && kill "$reader_pid" 2>/dev/null || true
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -26,10 +25,8 @@ chmod +x "$work/bin/xdg-open"
 export VELMORA_OPENED="$work/opened.txt"
 : >"$VELMORA_OPENED"
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb 1280x800
 fc-cache >/dev/null 2>&1 || true # so that font caches are not written by the reader
 
 # A fresh home and runtime folder, so nothing the reader might write hides in caches.

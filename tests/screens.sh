@@ -7,12 +7,9 @@ reader=$(cd "$1" && pwd)/src/velmora
 out=${2:?usage: screens.sh BUILD_DIR OUTDIR}
 mkdir -p "$out"
 work=$(mktemp -d)
-display=:$((70 + RANDOM % 9))
-Xvfb "$display" -screen 0 1800x1400x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb 1800x1400
+trap 'kill $XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # A fontconfig set-up that sees only the given font folders.
 fonts_only() {

@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "urlrecorder.h"
 #include "application.h"
 
 #include <QAccessible>
@@ -10,15 +11,6 @@
 using velmora::Application;
 
 namespace {
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // Every interface below the window, depth first.
 void collect(QAccessibleInterface *iface, QList<QAccessibleInterface *> &out)
@@ -37,7 +29,6 @@ class TestAccessibility : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void everyControlIsNamed_data();
@@ -53,12 +44,6 @@ void TestAccessibility::initTestCase()
 {
     Application::initialize();
     Application::setTitle(QStringLiteral("Velmora"));
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
-}
-
-void TestAccessibility::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 void TestAccessibility::init()

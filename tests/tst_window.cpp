@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "urlrecorder.h"
 #include "application.h"
 #include "links.h"
 #include "entryloader.h"
@@ -15,16 +16,6 @@
 using velmora::Application;
 
 namespace {
-
-// Records what the form hands to the desktop instead of starting a browser.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 struct BoxSeen
 {
@@ -71,7 +62,6 @@ class TestWindow : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -105,12 +95,6 @@ void TestWindow::initTestCase()
 {
     Application::initialize();
     Application::setTitle(QStringLiteral("Velmora"));
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
-}
-
-void TestWindow::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 void TestWindow::init()
