@@ -11,7 +11,7 @@ namespace {
 class FixedHeightDelegate : public QStyledItemDelegate
 {
 public:
-    explicit FixedHeightDelegate(const ListBox *list) : QStyledItemDelegate(const_cast<ListBox *>(list)), m_list(list) {}
+    explicit FixedHeightDelegate(ListBox *list) : QStyledItemDelegate(list), m_list(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
