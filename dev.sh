@@ -10,6 +10,8 @@
 #   ./dev.sh soak      10,000 selections under LeakSanitizer, memory growth checked
 #   ./dev.sh bench     benchmarks against their floors, with ratios
 #   ./dev.sh package   staged install checked and validated, then the .deb
+#   ./dev.sh windows   the Windows edition: cross-built, tested under Wine,
+#                      portable zip and installer, the installer tried out
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -27,6 +29,13 @@ ACCESSIBILITY_TOOL_PACKAGES=(at-spi2-core python3-pyatspi dbus)
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 DESKTOP_TOOL_PACKAGES=(xvfb xauth x11-utils xdotool strace fontconfig)
 PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file)
+# MinGW-w64 and Debian's Qt sources and host tools build Qt for Windows; Wine,
+# Xvfb and xdotool run the tests and the installer; NSIS makes the installer.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+                  cmake ninja-build perl python3 dpkg-dev xz-utils patch qt6-base-dev qt6-base-dev-tools
+                  qt6-translations-l10n wine wine64 xvfb xauth x11-utils xdotool imagemagick
+                  fonts-wqy-microhei fonts-dejavu-core nsis zip unzip)
+WINDOWS_BUILD_DIR=${VELMORA_WINDOWS_BUILD_DIR:-build-windows}
 
 say() { printf 'velmora: %s\n' "$*" >&2; }
 
@@ -145,6 +154,33 @@ cmd_package() {
     ls "$BUILD_DIR"/velmora_*.deb
 }
 
+cmd_windows() {
+    install_missing "${WINDOWS_PACKAGES[@]}"
+    local started=$SECONDS dir=$WINDOWS_BUILD_DIR sdk
+    local version; version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    say "Windows edition: the first run builds Qt for Windows from Debian's sources (about half an hour" \
+        "on two cores); later runs reuse it from ${XDG_CACHE_HOME:-$HOME/.cache}/velmora"
+    sdk=$(windows/build-sdk.sh)
+    register_textconv
+    # qt-cmake loads the SDK's toolchain, which chains ours; Debian's Qt is the host's tools.
+    "$sdk/bin/qt-cmake" -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-x86_64.cmake" \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    cmake --build "$dir" -j 2
+    # Tests run under Wine through the build's wine-run wrapper (ctest's emulator).
+    ctest --test-dir "$dir" --output-on-failure
+    (cd "$dir" && cpack -G ZIP && cpack -G NSIS)
+    local zip="$dir/velmora-$version-win64.zip" setup="$dir/velmora-$version-win64-setup.exe"
+    local unpacked; unpacked=$(mktemp -d)
+    unzip -q "$zip" -d "$unpacked"
+    python3 windows/pe.py deps "$unpacked/velmora-$version-win64"
+    rm -rf "$unpacked"
+    windows/installer-check.sh "$setup" "$dir/screenshots"
+    ls -l "$zip" "$setup"
+    say "Windows edition done in $((SECONDS - started)) s"
+}
+
 case "${1:-}" in
     run) cmd_run ;;
     test) cmd_test ;;
@@ -155,5 +191,6 @@ case "${1:-}" in
     soak) cmd_soak ;;
     bench) cmd_bench ;;
     package) cmd_package ;;
-    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | atspi | speech | soak | bench | package" >&2; exit 2 ;;
+    windows) cmd_windows ;;
+    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | atspi | speech | soak | bench | package | windows" >&2; exit 2 ;;
 esac

@@ -8,6 +8,7 @@
 
 using velmora::Application;
 
+#ifdef Q_OS_LINUX
 namespace {
 
 // Qt aborts with a platform-plugin message when there is no display; say it plainly instead.
@@ -27,9 +28,13 @@ void keepToTheSessionBus()
 }
 
 } // namespace
+#endif
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_LINUX
+    // A Windows session always has a desktop and no D-Bus; only X11 and
+    // Wayland can be absent.
     if (displayMissing()) {
         std::fputs("velmora: no display found; Velmora is a desktop program: start it from a desktop "
                    "session, or try it with: xvfb-run velmora\n",
@@ -37,6 +42,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     keepToTheSessionBus();
+#endif
     QApplication app(argc, argv);
     // The main form is the only top-level window, so the taskbar entry the
     // desktop gives it is the program's one entry.

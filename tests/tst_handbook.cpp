@@ -2,7 +2,6 @@
 #include "handbook.h"
 #include "resourcestream.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -56,8 +55,11 @@ void TestHandbook::storeMatchesContentFolder()
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QVERIFY2(file.readAll() == m_texts[n], qPrintable(file.fileName()));
     }
-    QCOMPARE(QDir(Module::program().root() + QStringLiteral("/10")).entryList(QDir::Files).size(),
-             EntryCount);
+    QStringList expected;
+    for (int n = 1; n <= EntryCount; ++n)
+        expected << QStringLiteral("RESOURCE_%1").arg(n);
+    expected.sort();
+    QCOMPARE(Module::program().names(RT_RCDATA), expected);
 }
 
 void TestHandbook::embeddedSetKeepsEveryRule()

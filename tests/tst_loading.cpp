@@ -5,7 +5,10 @@
 #include "stringlist.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QTest>
+
+#include <functional>
 
 using namespace velmora;
 
@@ -16,6 +19,15 @@ class TestLoading : public QObject
 private slots:
     void conversion_data();
     void conversion();
+    void codePageTable_data();
+    void codePageTable();
+    void everyFormRoundTrips();
+    void encodes_data();
+    void encodes();
+    void encodeRefuses_data();
+    void encodeRefuses();
+    void unicodeForms_data();
+    void unicodeForms();
     void loadFromStreamReadsFromPosition();
     void lookupIgnoresCase_data();
     void lookupIgnoresCase();
@@ -75,6 +87,220 @@ void TestLoading::conversion()
     QFETCH(QByteArray, stored);
     QFETCH(QString, display);
     QCOMPARE(displayTextFromBytes(stored), display);
+}
+
+namespace {
+
+// A short digest of what a decoder makes of a set of inputs, one after another.
+QString digest(const std::function<void(const std::function<void(QByteArrayView)> &)> &inputs,
+               const std::function<QString(QByteArrayView)> &decoder)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    inputs([&](QByteArrayView bytes) {
+        const QString text = decoder(bytes);
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+        hash.addData("|");
+    });
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+// Lead bytes from..to, each followed by every byte and then 'z'.
+auto pairs(int from, int to)
+{
+    return [=](const std::function<void(QByteArrayView)> &f) {
+        for (int lead = from; lead <= to; ++lead)
+            for (int trail = 0; trail < 256; ++trail) {
+                const char bytes[] = {char(lead), char(trail), 'z'};
+                f(QByteArrayView(bytes, 3));
+            }
+    };
+}
+
+} // namespace
+
+void TestLoading::codePageTable_data()
+{
+    // Digests of ICU's windows-936-2000 (the Linux build's converter), which
+    // is Windows' own code page 936 table: the Windows build's system
+    // conversion, with its repairs, must agree on every byte and pair.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("single bytes") << -1 << -1 << "d2be08bcafe47b18";
+    const char *const leads[] = {"254fc2014c0762f6", "37ea6306d698fa19", "cba7d53b375980b5", "3858add70cf2e964",
+                                 "939931de739edc16", "5f34473ef588cf35", "42ab64b8353c8d63", "0501a164fb47fcad"};
+    for (int block = 0; block < 8; ++block) {
+        const int from = block == 0 ? 0x81 : 0x80 + 16 * block;
+        const int to = block == 7 ? 0xFE : 0x8F + 16 * block;
+        QTest::addRow("lead bytes %02X-%02X", from, to) << from << to << QString::fromLatin1(leads[block]);
+    }
+}
+
+void TestLoading::codePageTable()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    const auto singles = [](const std::function<void(QByteArrayView)> &f) {
+        for (int b = 0; b < 256; ++b) {
+            const char bytes[] = {'a', char(b), 'z'};
+            f(QByteArrayView(bytes, 3));
+            f(QByteArrayView(bytes, 2)); // the byte last in the text
+        }
+    };
+    const auto decode = [](QByteArrayView b) { return cp936::decode(b); };
+    QCOMPARE(from < 0 ? digest(singles, decode) : digest(pairs(from, to), decode), expected);
+}
+
+void TestLoading::everyFormRoundTrips()
+{
+    // Every well-formed single byte or pair is one character whose form is
+    // those bytes again, and every character with a form is one of them.
+    int forms = 0;
+    const auto check = [&](QByteArrayView bytes) {
+        const QString text = cp936::decode(bytes);
+        if (text.contains(QChar(QChar::ReplacementCharacter)))
+            return true;
+        ++forms;
+        const auto again = cp936::encode(text);
+        return text.size() == 1 && again && *again == bytes;
+    };
+    for (int b = 0; b < 256; ++b) {
+        const char bytes[] = {char(b)};
+        QVERIFY2(check(QByteArrayView(bytes, 1)), qPrintable(QString::number(b, 16)));
+        for (int t = 0; t < 256 && b >= 0x81 && b <= 0xFE; ++t) {
+            const char pair[] = {char(b), char(t)};
+            QVERIFY2(check(QByteArrayView(pair, 2)), qPrintable(QString::number(b << 8 | t, 16)));
+        }
+    }
+    int encodable = 0;
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const QChar ch{char16_t(c)};
+        const auto bytes = cp936::encode(QStringView(&ch, 1));
+        if (!bytes)
+            continue;
+        ++encodable;
+        QVERIFY2(cp936::decode(*bytes) == QString(ch), qPrintable(QString::number(c, 16)));
+    }
+    QCOMPARE(encodable, forms);
+}
+
+void TestLoading::encodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("nothing") << QString() << QByteArray();
+    QTest::newRow("Chinese and ASCII") << QStringLiteral("养生 a<br>") << QByteArray("\xD1\xF8\xC9\xFA a<br>");
+    QTest::newRow("ideographic spaces") << QStringLiteral("\u3000\u3000") << QByteArray("\xA1\xA1\xA1\xA1");
+    QTest::newRow("euro sign") << QStringLiteral("\u20AC") << QByteArray("\x80");
+    QTest::newRow("user-defined area") << QStringLiteral("\uE010\uE61D") << QByteArray("\xAA\xB1\xA4\x77");
+    QTest::newRow("U+F8F5") << QStringLiteral("\uF8F5") << QByteArray("\xFF");
+    QTest::newRow("NUL and line feed") << QString::fromLatin1("a\0\n", 3) << QByteArray("a\0\n", 3);
+}
+
+void TestLoading::encodes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const auto encoded = cp936::encode(text);
+    QVERIFY(encoded);
+    QCOMPARE(*encoded, bytes);
+}
+
+void TestLoading::encodeRefuses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::newRow("Korean") << QStringLiteral("标题한") << 2;
+    QTest::newRow("emoji, a surrogate pair") << QStringLiteral("a\U0001F600b") << 1;
+    QTest::newRow("lone low surrogate") << (QStringLiteral("ab") + QChar(0xDC00)) << 2;
+    QTest::newRow("lone high surrogate last") << (QStringLiteral("ab") + QChar(0xD83D)) << 2;
+    QTest::newRow("replacement character") << QStringLiteral("\uFFFD") << 0;
+    // No best-fit forms: Windows would otherwise store these as the
+    // lower-case letters code page 936 has.
+    QTest::newRow("A with grave, no best fit") << QStringLiteral("\u00E0\u00C0") << 1;
+    QTest::newRow("A with macron, no best fit") << QStringLiteral("\u0100") << 0;
+    // Characters that ICU alone would drop silently.
+    QTest::newRow("zero width space") << QStringLiteral("养\u200B生") << 1;
+    QTest::newRow("byte-order mark inside") << QStringLiteral("ab\uFEFF") << 2;
+    QTest::newRow("variation selector") << QStringLiteral("\u845B\uFE00") << 1;
+}
+
+void TestLoading::encodeRefuses()
+{
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    cp936::Unmappable where{-1};
+    QVERIFY(!cp936::encode(text, &where));
+    QCOMPARE(where.index, qsizetype(index));
+    QVERIFY(!cp936::encode(text));
+}
+
+void TestLoading::unicodeForms_data()
+{
+    // Digests of ICU's UTF-8 and UTF-16 converters: ill-formed input gives one
+    // U+FFFD for each maximal ill-formed part on both builds.
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") << "c935bcf06b478ffb";
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE") << "5097dfb73b133b02";
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF") << "5097dfb73b133b02";
+}
+
+void TestLoading::unicodeForms()
+{
+    QFETCH(QByteArray, mark);
+    QFETCH(QString, expected);
+    const bool utf8 = mark.size() == 3;
+    const auto inputs = [&](const std::function<void(QByteArrayView)> &f) {
+        QByteArray b;
+        const auto add = [&](std::initializer_list<int> bytes) {
+            b = mark;
+            for (int x : bytes)
+                b.append(char(x));
+            f(b);
+            b.append('z');
+            f(b);
+        };
+        if (utf8) {
+            // Every one- and two-byte sequence, every three-byte one that
+            // starts like a long form.
+            for (int x = 0; x < 256; ++x) {
+                add({x});
+                for (int y = 0; y < 256 && x >= 0x80; ++y)
+                    add({x, y});
+            }
+            for (int x = 0xE0; x <= 0xF4; ++x)
+                for (int y = 0x80; y < 0xC0; ++y)
+                    for (int z = 0; z < 256; ++z)
+                        add({x, y, z});
+        } else {
+            // Up to three units of ASCII, ideographs and surrogates, with and
+            // without an odd byte after them.
+            const int units[] = {0x0041, 0x4E2D, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xFFFE};
+            const bool big = mark[0] == '\xFE';
+            for (int len = 0; len <= 3; ++len) {
+                int combos = 1;
+                for (int k = 0; k < len; ++k)
+                    combos *= 7;
+                for (int c = 0; c < combos; ++c)
+                    for (int odd = 0; odd < 2; ++odd) {
+                        QByteArray seq;
+                        for (int k = 0, rest = c; k < len; ++k, rest /= 7) {
+                            const int u = units[rest % 7];
+                            seq.append(big ? char(u >> 8) : char(u));
+                            seq.append(big ? char(u) : char(u >> 8));
+                        }
+                        if (odd)
+                            seq.append('\x42');
+                        f(mark + seq);
+                    }
+            }
+        }
+    };
+    QCOMPARE(digest(inputs, [](QByteArrayView b) { return decodeText(b); }), expected);
 }
 
 void TestLoading::loadFromStreamReadsFromPosition()

@@ -67,6 +67,9 @@ private slots:
     void markStaysInViewAndCaretStays();
     void searchMarksSurviveReading();
     void contextMenuOffersReading();
+#if !VELMORA_HAVE_SPEECH
+    void builtWithoutSpeech();
+#endif
 
 private:
     FakeSpeechEngine *engine() const { return m_engines.isEmpty() ? nullptr : m_engines.last().data(); }
@@ -411,7 +414,9 @@ void TestReadAloud::missingEngineOrVoiceChangesNothing_data()
     const QList<SpeechVoice> others = {{"English (Great Britain)", QLocale(QLocale::English, QLocale::UnitedKingdom)},
                                        {"Chinese (Cantonese)", QLocale(QLocale::Cantonese)},
                                        {"Hakka Chinese", QLocale::c()}};
-    const QStringList both = {"qt6-speech-speechd-plugin", "speech-dispatcher-espeak-ng"};
+    // Built without speech there is nothing to install.
+    const QStringList both = VELMORA_HAVE_SPEECH ? QStringList{"qt6-speech-speechd-plugin", "speech-dispatcher-espeak-ng"}
+                                                 : QStringList{"此版本不带语音引擎"};
     QTest::newRow("no engine") << int(SpeechEngine::State::Unavailable) << false << none << both;
     QTest::newRow("engine found unreachable") << int(SpeechEngine::State::Connecting) << true << none << both;
     QTest::newRow("no Mandarin voice") << int(SpeechEngine::State::Ready) << false << others
@@ -603,6 +608,22 @@ void TestReadAloud::contextMenuOffersReading()
         QVERIFY2(seen.contains(QString::fromUtf8(item)), qPrintable(seen.join(u',')));
     QCOMPARE(voices, QStringList{"Chinese (Mandarin, latin as English) ✓"});
 }
+
+#if !VELMORA_HAVE_SPEECH
+void TestReadAloud::builtWithoutSpeech()
+{
+    // The program's own engine, not the fake: F5 says at once that this
+    // edition reads nothing aloud, and the pane stays as it was.
+    reader()->setEngineFactory({});
+    showSample(0);
+    press(Qt::Key_F5);
+    QCOMPARE(reader()->state(), ReadAloud::State::Idle);
+    QVERIFY2(Form1->StatusBar1->currentMessage().contains(QStringLiteral("此版本不带语音引擎")),
+             qPrintable(Form1->StatusBar1->currentMessage()));
+    QVERIFY(Form1->Memo1->extraSelections().isEmpty());
+    QCOMPARE(Form1->Memo1->textCursor().position(), 0);
+}
+#endif
 
 QTEST_MAIN(TestReadAloud)
 #include "tst_readaloud.moc"

@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QFileInfo>
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 #include "searchpopup.h"
 
 #include <QApplication>
@@ -405,7 +407,10 @@ void TestReading::failedPrintIsReported_data()
     QTest::addColumn<QString>("where");    // relative to a fresh folder
     QTest::addColumn<qint64>("sizeLimit"); // bytes a file may grow to, 0 for none
     QTest::newRow("missing folder") << QStringLiteral("nowhere/entry.pdf") << qint64(0);
+#ifdef Q_OS_UNIX
+    // A file-size limit stands in for a full disk; Windows has no such limit.
     QTest::newRow("disk full halfway") << QStringLiteral("entry.pdf") << qint64(20000);
+#endif
 }
 
 void TestReading::failedPrintIsReported()
@@ -419,6 +424,7 @@ void TestReading::failedPrintIsReported()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
 
+#ifdef Q_OS_UNIX
     // A file-size limit stands in for a full disk: writes past it fail.
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
@@ -428,14 +434,19 @@ void TestReading::failedPrintIsReported()
         limited.rlim_cur = rlim_t(sizeLimit);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
     }
+#else
+    QCOMPARE(sizeLimit, qint64(0));
+#endif
     QString message;
     try {
         Form1->navigator()->printEntry(printer);
     } catch (const velmora::Exception &e) {
         message = e.message();
     }
+#ifdef Q_OS_UNIX
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
+#endif
 
     QVERIFY2(message.startsWith(QStringLiteral("打印失败")), qPrintable(message));
     QVERIFY(!QFileInfo::exists(path)); // no partial PDF left behind
@@ -791,7 +802,10 @@ void TestReading::manPageListsEveryKey()
             const QString name = key.toString(QKeySequence::PortableText);
             if (!text.contains(name))
                 missing << name;
-            QVERIFY2(Form1->Label5->text().contains(key.toString(QKeySequence::NativeText)), qPrintable(name));
+            // The About page lists only what this build offers (no script
+            // switch without OpenCC).
+            if (action->isVisible())
+                QVERIFY2(Form1->Label5->text().contains(key.toString(QKeySequence::NativeText)), qPrintable(name));
         }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }

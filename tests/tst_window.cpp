@@ -83,6 +83,8 @@ private slots:
     void links();
     void skinRestylesNamedKindsOnly();
     void hiddenEditNeverTakesFocus();
+    void faceSubstitutes_data();
+    void faceSubstitutes();
 
 private:
     TForm1 *form() const { return Form1; }
@@ -462,6 +464,31 @@ void TestWindow::hiddenEditNeverTakesFocus()
     }
     QVERIFY(reached.contains(form()->ListBox1));
     QVERIFY(reached.contains(form()->Button2));
+}
+
+void TestWindow::faceSubstitutes_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("substitutes");
+    const QStringList all = {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC",
+                             "WenQuanYi Zen Hei", "Noto Sans SC"};
+    QTest::newRow("installed under its own name")
+        << QStringList{"Arial", "微软雅黑", "Microsoft YaHei", "WenQuanYi Micro Hei"} << QStringList();
+    QTest::newRow("listed by its English name")
+        << QStringList{"Microsoft YaHei", "SimSun", "Noto Sans CJK SC"} << QStringList{"Microsoft YaHei"};
+    QTest::newRow("both Debian faces, WenQuanYi first")
+        << QStringList{"Noto Sans CJK SC", "DejaVu Sans", "WenQuanYi Micro Hei"}
+        << QStringList{"WenQuanYi Micro Hei", "Noto Sans CJK SC"};
+    QTest::newRow("Noto alone") << QStringList{"Noto Sans CJK SC"} << QStringList{"Noto Sans CJK SC"};
+    QTest::newRow("no CJK face at all") << QStringList{"DejaVu Sans"} << all;
+    QTest::newRow("YaHei UI is another face") << QStringList{"Microsoft YaHei UI"} << all;
+}
+
+void TestWindow::faceSubstitutes()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, substitutes);
+    QCOMPARE(Application::faceSubstitutes(installed), substitutes);
 }
 
 QTEST_MAIN(TestWindow)

@@ -17,6 +17,11 @@
 #include <cstdio>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 using namespace velmora;
 
 namespace {
@@ -134,9 +139,8 @@ struct TextSet
 TextSet embeddedTexts()
 {
     TextSet set;
-    const QString folder = Module::program().root() + QStringLiteral("/%1").arg(RT_RCDATA);
     static const QRegularExpression name(QStringLiteral("^RESOURCE_([1-9][0-9]*)$"));
-    for (const QString &entry : QDir(folder).entryList(QDir::Files)) {
+    for (const QString &entry : Module::program().names(RT_RCDATA)) {
         const auto m = name.match(entry);
         const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
         if (n < 1 || n > handbook::EntryCount) {
@@ -307,6 +311,12 @@ int cmdImport(const QStringList &args)
 
 int main(int argc, char **argv)
 {
+#ifdef Q_OS_WIN
+    // The output is UTF-8 with CR LF as the reader has it; no text-mode LF
+    // translation on top.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())

@@ -15,6 +15,15 @@ if [ -f "$SDK/.complete" ]; then
     exit 0
 fi
 
+# One build at a time: a second run waits here, then finds the SDK ready.
+mkdir -p "$CACHE"
+exec 9>"$CACHE/.build-sdk.lock"
+flock 9
+if [ -f "$SDK/.complete" ]; then
+    echo "$SDK"
+    exit 0
+fi
+
 say "building Qt $QT_VERSION for Windows into $SDK"
 say "the first build takes about half an hour on two cores; later runs reuse it"
 mkdir -p "$CACHE/apt/lists/partial" "$CACHE/src"
@@ -43,6 +52,16 @@ fetch_source() {  # package version folder-glob
 
 src=$(fetch_source qt6-base "$QT_VERSION+dfsg-10" "qt6-base-$QT_VERSION*")
 [ -n "$src" ] || { say "could not unpack qt6-base sources"; exit 1; }
+
+# Without OpenGL, Debian's 6.4.2 does not compile the Windows platform plugin:
+# one software-OpenGL check lacks its guard. Applied once.
+fix=$here/qtbase-windows-plugin-without-opengl.patch
+if patch -d "$src" -p1 -N -s --dry-run <"$fix" >/dev/null 2>&1; then
+    patch -d "$src" -p1 -N -s <"$fix" >&2
+elif ! patch -d "$src" -p1 -R -s --dry-run <"$fix" >/dev/null 2>&1; then
+    say "$fix does not fit the sources in $src"
+    exit 1
+fi
 
 build=$CACHE/build-qtbase-$QT_VERSION-$TRIPLE
 host=/usr/lib/x86_64-linux-gnu/cmake

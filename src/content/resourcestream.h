@@ -3,15 +3,20 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace velmora {
 
 // Resource type numbers as stored in the module.
 inline constexpr int RT_RCDATA = 10;
 
-// A module is a root in Qt's resource tree under which resources are kept as
-// <root>/<type>/<NAME>. The program's own texts live under Module::program();
-// tests build modules of their own from fixtures.
+// A module holds resources by type and upper-case name. A root in Qt's
+// resource tree keeps them as <root>/<type>/<NAME>; tests build modules of
+// their own from fixtures that way. The program's own texts are
+// Module::program(): on Linux a root in Qt's tree, on Windows the
+// executable's own resource section.
 class Module
 {
 public:
@@ -19,11 +24,18 @@ public:
     static const Module &program();
 
     const QString &root() const noexcept { return m_root; }
-    // Path of a resource, the name folded to upper case the way it is stored.
+    // Path of a resource in Qt's tree, the name folded to upper case the way
+    // it is stored.
     QString pathOf(const QString &name, int type) const;
     bool contains(const QString &name, int type) const;
+    // Every stored name of one type, upper case, sorted.
+    QStringList names(int type) const;
 
 private:
+    friend class ResourceStream;
+    // The resource's bytes, not copied where the module keeps them whole.
+    std::optional<QByteArray> bytes(const QString &name, int type) const;
+
     QString m_root;
 };
 

@@ -24,21 +24,34 @@ void Application::initialize()
     if (qtStrings.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtStrings);
 
-    // The handbook's face is rarely installed on Linux; map it to the CJK faces
-    // Debian ships so the text never falls back to boxes.
-    // Only installed faces are listed: each missing one would be looked up
-    // again for every font the window resolves. WenQuanYi Micro Hei comes
-    // first where both are installed: it reads as well at these sizes and
-    // its far smaller file keeps the reader's memory down.
+    const QStringList substitutes = faceSubstitutes(QFontDatabase::families());
+    if (!substitutes.isEmpty())
+        QFont::insertSubstitutions(QStringLiteral("微软雅黑"), substitutes);
+}
+
+QStringList Application::faceSubstitutes(const QStringList &installed)
+{
+    // Windows has the handbook's face: listed under its own name nothing is
+    // needed, listed under its English name only that name is added.
+    if (installed.contains(QStringLiteral("微软雅黑")))
+        return {};
+    if (installed.contains(QStringLiteral("Microsoft YaHei")))
+        return {QStringLiteral("Microsoft YaHei")};
+
+    // Linux rarely has it; the CJK faces Debian ships stand in so the text
+    // never falls back to boxes. Only installed faces are listed: each
+    // missing one would be looked up again for every font the window
+    // resolves. WenQuanYi Micro Hei comes first where both are installed: it
+    // reads as well at these sizes and its far smaller file keeps the
+    // reader's memory down.
     const QStringList preferred = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                                    QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
                                    QStringLiteral("Noto Sans SC")};
-    const QStringList installed = QFontDatabase::families();
     QStringList substitutes;
     for (const QString &family : preferred)
         if (installed.contains(family))
             substitutes.append(family);
-    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), substitutes.isEmpty() ? preferred : substitutes);
+    return substitutes.isEmpty() ? preferred : substitutes;
 }
 
 void Application::startUp()

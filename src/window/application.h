@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <exception>
@@ -16,6 +17,12 @@ public:
     // Font substitutions and other once-per-process settings; call after the
     // QApplication exists.
     static void initialize();
+
+    // What the window's face "微软雅黑" is mapped to, given the installed
+    // families: nothing where it is installed, its English name where only
+    // that is listed, else the installed CJK faces by preference (all of
+    // them when none is installed).
+    static QStringList faceSubstitutes(const QStringList &installed);
 
     // The program's one start-up sequence, shared by main, the tests, the
     // benchmarks and the soak run: initialize(), the application title and

@@ -180,8 +180,13 @@ void ReadAloud::engineStateChanged(SpeechEngine::State state)
         const bool asked = m_pending;
         dropEngine();
         if (asked) {
+#if VELMORA_HAVE_SPEECH
             finish(tr("无法朗读：没有可用的语音引擎。请安装 speech-dispatcher-espeak-ng 和 qt6-speech-speechd-plugin。"),
                    15000);
+#else
+            // Nothing to install: this edition was built without speech.
+            finish(tr("无法朗读：此版本不带语音引擎。"), 15000);
+#endif
         }
         return;
     }

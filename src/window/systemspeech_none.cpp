@@ -1,0 +1,32 @@
+// A build without Qt TextToSpeech (the Windows edition): there is no engine,
+// and the read-aloud commands learn so as they would of a missing one.
+
+#include "systemspeech.h"
+
+namespace velmora {
+
+SystemSpeechEngine::SystemSpeechEngine(QObject *parent) : SpeechEngine(parent)
+{
+    setState(State::Unavailable, tr("built without text-to-speech"));
+}
+
+SystemSpeechEngine::~SystemSpeechEngine() = default;
+
+void SystemSpeechEngine::setState(State state, const QString &error)
+{
+    m_error = error;
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+// Nothing is ever spoken, so there is nothing to steer.
+void SystemSpeechEngine::setVoice(const QString &) {}
+void SystemSpeechEngine::setRate(double) {}
+void SystemSpeechEngine::say(const QString &) {}
+void SystemSpeechEngine::pause() {}
+void SystemSpeechEngine::resume() {}
+void SystemSpeechEngine::stop() {}
+
+} // namespace velmora
