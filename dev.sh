@@ -138,6 +138,13 @@ cmd_bench() {
     "$BUILD_DIR/bench/velmora-bench"
     echo
     bench/startup.sh "$BUILD_DIR" "${STARTUP_RUNS:-7}"
+    echo
+    # The Windows edition's figure needs its build: ./dev.sh windows.
+    if [ -f "$WINDOWS_BUILD_DIR/velmora-floor.exe" ]; then
+        bench/startup-wine.sh "$WINDOWS_BUILD_DIR" "${STARTUP_RUNS:-7}"
+    else
+        echo "(no Windows build in $WINDOWS_BUILD_DIR: ./dev.sh windows, then ./dev.sh bench, adds the Wine figures)"
+    fi
 }
 
 cmd_package() {

@@ -19,8 +19,8 @@ cleanup() {
     kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
-"$run" cmd /c exit >/dev/null 2>&1 # makes the prefix the first time
-wineserver -p
+wineserver -p 2>/dev/null || true # persistent; already running is fine
+"$run" cmd /c exit >/dev/null 2>&1 || true # makes the prefix the first time
 
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 
@@ -32,6 +32,7 @@ launch() {
     sleep 0.3
     local start; start=$(date +%s%N)
     "$run" "$build/$exe" >/dev/null 2>&1 &
+    launcher=$!
     while read -r -t 60 line <&"${XEV[0]}"; do
         [[ $line == MapNotify* ]] && break
     done
@@ -45,7 +46,7 @@ stop() {
     local exe=$1
     pkill -f "$exe" 2>/dev/null || true
     for _ in $(seq 100); do pgrep -f "$exe" >/dev/null || break; sleep 0.05; done
-    wait 2>/dev/null || true
+    wait "$launcher" 2>/dev/null || true
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
