@@ -132,9 +132,7 @@ cmd_soak() {
     "$BUILD_DIR-asan/bench/velmora-soak"
 }
 
-cmd_bench() {
-    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}"
-    build "$BUILD_DIR"
+bench_tables() {
     "$BUILD_DIR/bench/velmora-bench"
     echo
     bench/startup.sh "$BUILD_DIR" "${STARTUP_RUNS:-7}"
@@ -145,6 +143,14 @@ cmd_bench() {
     else
         echo "(no Windows build in $WINDOWS_BUILD_DIR: ./dev.sh windows, then ./dev.sh bench, adds the Wine figures)"
     fi
+}
+
+cmd_bench() {
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}"
+    build "$BUILD_DIR"
+    # Every ratio more than 10 % worse than the recorded ones is marked;
+    # VELMORA_BENCH_RECORD=1 records this run's instead.
+    bench_tables | python3 bench/regressions.py ${VELMORA_BENCH_RECORD:+--record} bench/baseline.tsv
 }
 
 cmd_package() {
