@@ -84,6 +84,7 @@ private slots:
     void linePitch();
     void titleAndSubHeadings();
     void introIsNoEntry();
+    void introLinesFit();
     void headingRowsBold();
     void linkColourContrast_data();
     void linkColourContrast();
@@ -197,6 +198,22 @@ void TestReadingPane::introIsNoEntry()
     const QTextBlock first = pane()->document()->firstBlock();
     QVERIFY(first.text().contains(QStringLiteral("肠道")));
     QVERIFY(!boldThroughout(first));
+}
+
+void TestReadingPane::introLinesFit()
+{
+    // The introduction is declared as lines of 27 columns; each must stay one
+    // line in the pane, or every line leaves a character on a line of its own.
+    const QAbstractTextDocumentLayout *layout = pane()->document()->documentLayout();
+    int lines = 0;
+    for (QTextBlock b = pane()->document()->firstBlock(); b.isValid(); b = b.next()) {
+        if (b.text().trimmed().isEmpty())
+            continue;
+        layout->blockBoundingRect(b);
+        QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text()));
+        ++lines;
+    }
+    QCOMPARE(lines, 9);
 }
 
 void TestReadingPane::headingRowsBold()

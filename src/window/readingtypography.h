@@ -28,7 +28,7 @@ public:
     static constexpr qreal LineHeight = 1.6;      // line pitch, in font sizes
     static constexpr qreal ParagraphSpace = 0.4;  // above a paragraph, in font sizes
     static constexpr qreal SubHeadingSpace = 0.9; // above a sub-heading, in font sizes
-    static constexpr int SideMargin = 16;         // pixels
+    static constexpr int SideMargin = 12;         // pixels; the introduction's 27-column lines still fit
 
     // Gives the pane a new document laid out for reading, with the same text.
     explicit ReadingTypography(QPlainTextEdit *pane);
