@@ -128,6 +128,8 @@ cmd_bench() {
     build "$BUILD_DIR"
     "$BUILD_DIR/bench/velmora-bench"
     echo
+    bench/actions.sh "$BUILD_DIR" "${ACTION_REPS:-15}"
+    echo
     bench/startup.sh "$BUILD_DIR" "${STARTUP_RUNS:-7}"
 }
 
