@@ -5,7 +5,7 @@
 // same text, timed the same way. Run inside a private Xvfb by bench/actions.sh;
 // timings are information, never asserted.
 //
-//   velmora-actions [--no-header] [--only GROUP] [--reps N] [--wait-ms MS]
+//   velmora-actions [--no-header] [--only GROUP] [--reps N] [--wait-ms MS] [--cpu-rows FILE]
 //   GROUP: choose, links, search, zoom, script (for a profiler run of one group)
 
 #include "Unit1.h"
@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,15 @@ constexpr int NeighbourRow = 96; // the entry it is chosen from
 constexpr int SectionTenRow = 92; // the heading entry that lists entry 98
 
 QElapsedTimer monotonic;
+
+// The reader's own thread's processor time: what an action costs the program,
+// whatever else the shared machine runs meanwhile.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 int noPaintAfterMs = 3000; // a timing whose paint never came is not counted
 
 // Notes when the watched widget has finished a paint of (nearly) its whole
@@ -68,6 +78,7 @@ public:
     }
     bool painted() const { return m_paintedAt >= 0; }
     qint64 paintedAt() const { return m_paintedAt; }
+    qint64 cpuAtPaint() const { return m_cpuAtPaint; }
     void quitOnPaint(QEventLoop *loop) { m_loop = loop; }
 
     bool notify(QObject *receiver, QEvent *event) override
@@ -81,6 +92,7 @@ public:
             && painted.width() * qint64(painted.height()) * 10
                 >= whole.width() * qint64(whole.height()) * 9) {
             m_paintedAt = monotonic.nsecsElapsed();
+            m_cpuAtPaint = threadCpuNs();
             if (m_loop)
                 m_loop->quit();
         }
@@ -90,6 +102,7 @@ public:
 private:
     QWidget *m_watched = nullptr;
     qint64 m_paintedAt = -1;
+    qint64 m_cpuAtPaint = 0;
     QEventLoop *m_loop = nullptr;
 };
 
@@ -105,16 +118,19 @@ void settle()
     QTest::qWait(40);
 }
 
-// One timing: the input, then the event loop until the watched view has
-// painted. Empty when no paint came or the action did not do what it should.
-// Not inlined: a profiler run collects only inside it (--toggle-collect).
-[[gnu::noinline]] std::optional<double> timedRun(QWidget *watched, const std::function<void()> &input,
-                                                 const std::function<bool()> &tookEffect)
+struct Timing
 {
-    settle();
+    double wallMs;
+    double cpuMs;
+};
+
+// The input, then the event loop until the watched view has painted. Not
+// inlined: a profiler run collects only inside it (--toggle-collect).
+[[gnu::noinline]] void inputToPaint(const std::function<void()> &input, qint64 *start, qint64 *cpuStart)
+{
     PaintClock *clock = paintClock();
-    clock->watch(watched);
-    const qint64 start = monotonic.nsecsElapsed();
+    *start = monotonic.nsecsElapsed();
+    *cpuStart = threadCpuNs();
     input();
     if (!clock->painted()) {
         QEventLoop loop;
@@ -123,12 +139,23 @@ void settle()
         loop.exec();
         clock->quitOnPaint(nullptr);
     }
+}
+
+// One timing; empty when no paint came or the action did not do what it should.
+std::optional<Timing> timedRun(QWidget *watched, const std::function<void()> &input,
+                               const std::function<bool()> &tookEffect)
+{
+    settle();
+    PaintClock *clock = paintClock();
+    clock->watch(watched);
+    qint64 start = 0, cpuStart = 0;
+    inputToPaint(input, &start, &cpuStart);
     const bool painted = clock->painted();
-    const qint64 end = clock->paintedAt();
+    const Timing t{ double(clock->paintedAt() - start) / 1e6, double(clock->cpuAtPaint() - cpuStart) / 1e6 };
     clock->watch(nullptr);
     if (!painted || !tookEffect())
         return std::nullopt;
-    return double(end - start) / 1e6;
+    return t;
 }
 
 struct Measure
@@ -139,15 +166,18 @@ struct Measure
 
     QString action;
     std::vector<double> ms;
+    std::vector<double> cpuMs;
     int failed = 0;
     const Measure *floor = nullptr;
 
-    void add(const std::optional<double> &t)
+    void add(const std::optional<Timing> &t)
     {
-        if (t)
-            ms.push_back(*t);
-        else
+        if (!t) {
             ++failed;
+            return;
+        }
+        ms.push_back(t->wallMs);
+        cpuMs.push_back(t->cpuMs);
     }
 };
 
@@ -251,6 +281,7 @@ struct Run
 {
     int reps = 15;
     QString only;
+    QString cpuRows; // where the processor-time rows are appended
     bool wants(const char *group) const { return only.isEmpty() || only == QLatin1String(group); }
 };
 
@@ -498,6 +529,7 @@ int measureAndReport(const Run &run, bool header)
         std::printf("| action | scale | median | worst | floor | ratio | goal 16.7 ms |\n");
         std::printf("|---|---|---|---|---|---|---|\n");
     }
+    QString cpu;
     for (const Measure &m : all) {
         if (m.ms.empty()) {
             std::printf("| %s | %g | no paint | no paint | | | missed (%d of %d never painted) |\n",
@@ -518,8 +550,17 @@ int measureAndReport(const Run &run, bool header)
                         .arg(m.failed + m.ms.size());
         std::printf("| %s | %g | %.2f ms | %.2f ms | %s | %s | %s |\n", qPrintable(m.action), scale, med, top,
                     qPrintable(floorCell), qPrintable(ratioCell), qPrintable(goal));
+        cpu += QStringLiteral("| %1 | %2 | %3 ms | %4 ms | %5 ms |\n")
+                   .arg(m.action)
+                   .arg(scale)
+                   .arg(median(m.cpuMs), 0, 'f', 2)
+                   .arg(worst(m.cpuMs), 0, 'f', 2)
+                   .arg(med - median(m.cpuMs), 0, 'f', 2);
     }
     std::fflush(stdout);
+    QFile cpuFile(run.cpuRows);
+    if (!run.cpuRows.isEmpty() && cpuFile.open(QIODevice::Append | QIODevice::Text))
+        cpuFile.write(cpu.toUtf8());
     std::fprintf(stderr,
                  "scale %g: platform %s, screen %dx%d, reading pane %dx%d, %d timings each, load average %s "
                  "before and %s after\n%s",
@@ -554,6 +595,8 @@ int main(int argc, char **argv)
             run.only = args[++i];
         else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
             run.reps = qMax(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--cpu-rows") && i + 1 < args.size())
+            run.cpuRows = args[++i];
         else if (args[i] == QLatin1String("--wait-ms") && i + 1 < args.size())
             noPaintAfterMs = qMax(1, args[++i].toInt()); // longer under a profiler
     }
