@@ -26,6 +26,6 @@ echo
 echo "The reader's main-thread processor time in the same timings (the rest is waiting: the machine's"
 echo "other load, the X server)"
 echo
-echo "| action | scale | cpu median | cpu worst | wall median - cpu median |"
-echo "|---|---|---|---|---|"
+echo "| action | scale | cpu median | cpu worst | wall median - cpu median | worst wall timing |"
+echo "|---|---|---|---|---|---|"
 cat "$cpu"

@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -282,16 +283,27 @@ struct Run
     int reps = 15;
     QString only;
     QString cpuRows; // where the processor-time rows are appended
-    bool wants(const char *group) const { return only.isEmpty() || only == QLatin1String(group); }
+    // GROUP or GROUP-PART: one group, or one part of it, for a profiler run.
+    bool wants(const char *group) const
+    {
+        return only.isEmpty() || only.section(u'-', 0, 0) == QLatin1String(group);
+    }
+    bool wantsPart(const char *part) const
+    {
+        const QString wanted = only.section(u'-', 1);
+        return wanted.isEmpty() || wanted == QLatin1String(part);
+    }
 };
 
-std::vector<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *notes)
+std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *notes)
 {
-    std::vector<Measure> out;
-    out.reserve(32); // floors are pointed at
+    std::deque<Measure> out; // stays in place as it grows: the floor is pointed at
     auto &floor = out.emplace_back(Measure(QStringLiteral("floor: bare setPlainText, entry 98")));
     const QString display = loadEntryText(LargestRow);
     const auto timeFloor = [&] {
+        // A profiler run of one group counts only the reader.
+        if (!run.only.isEmpty())
+            return;
         floor.add(timedRun(
             bare.viewport(), [&] { bare.setPlainText(display); },
             [&] { return bare.document()->characterCount() > 1000; }));
@@ -391,9 +403,11 @@ std::vector<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *n
                 { "plain", QStringLiteral("高血压") },
                 { "pinyin", QStringLiteral("gaoxueya") },
                 { "Traditional", QStringLiteral("高血壓") },
-                { "one character", QStringLiteral("水") },
+                { "one", QStringLiteral("水") },
             };
             for (const Query &q : queries) {
+                if (!run.wantsPart(q.what))
+                    continue;
                 const QString prefix = q.typed.chopped(1);
                 auto &m =
                     out.emplace_back(Measure(QStringLiteral("4. search: type \"%1\" after \"%2\" (%3)")
@@ -425,13 +439,23 @@ std::vector<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *n
         settle();
         PaneZoom *zoom = Form1->zoomOf(pane);
         for (const bool atEnd : { false, true }) {
+            if (!run.wantsPart(atEnd ? "end" : "start"))
+                continue;
             const QString where = atEnd ? QStringLiteral("at its end") : QStringLiteral("at its start");
             auto &in =
                 out.emplace_back(Measure(QStringLiteral("5. zoom in (Ctrl+=), entry 98 %1").arg(where)));
             auto &outOf =
                 out.emplace_back(Measure(QStringLiteral("5. zoom out (Ctrl+-), entry 98 %1").arg(where)));
-            QScrollBar *bar = pane->verticalScrollBar();
-            bar->setValue(atEnd ? bar->maximum() : 0);
+            // In the pane (F6 from the list), Ctrl+Home or Ctrl+End as a reader goes there.
+            if (QApplication::focusWidget() != pane)
+                key(Qt::Key_F6);
+            key(atEnd ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
+            settle();
+            if (QApplication::focusWidget() != pane || (pane->textCursor().atEnd() != atEnd)) {
+                *notes += QStringLiteral("Could not go to the %1 of entry 98: zoom there not measured.\n")
+                              .arg(atEnd ? "end" : "start");
+                continue;
+            }
             for (int i = 0; i < run.reps; ++i) {
                 const int from = zoom->percent();
                 in.add(timedRun(
@@ -460,18 +484,27 @@ std::vector<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *n
                 { Script::HongKong, "Taiwan to Hong Kong" },
                 { Script::Simplified, "Hong Kong to Simplified" },
             };
-            std::vector<Measure *> switches;
-            for (const auto &step : steps)
-                switches.push_back(&out.emplace_back(Measure(
-                    QStringLiteral("6. Ctrl+Shift+T, %1, entry 98 shown").arg(QLatin1String(step.second)))));
-            for (int i = 0; i < run.reps; ++i)
-                for (size_t s = 0; s < std::size(steps); ++s)
-                    switches[s]->add(timedRun(
-                        pane->viewport(), [] { key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier); },
-                        [&] { return scripts->script() == steps[s].first; }));
+            const auto nextScript = [] { key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier); };
+            if (run.wantsPart("switch")) {
+                // The first round opens OpenCC's dictionaries for each script: counted apart.
+                std::vector<Measure *> first, switches;
+                for (const auto &step : steps)
+                    first.push_back(&out.emplace_back(
+                        Measure(QStringLiteral("6. Ctrl+Shift+T, %1, entry 98 shown, first in the session")
+                                    .arg(QLatin1String(step.second)))));
+                for (const auto &step : steps)
+                    switches.push_back(
+                        &out.emplace_back(Measure(QStringLiteral("6. Ctrl+Shift+T, %1, entry 98 shown")
+                                                      .arg(QLatin1String(step.second)))));
+                for (int i = 0; i <= run.reps; ++i)
+                    for (size_t s = 0; s < std::size(steps); ++s)
+                        (i == 0 ? first : switches)[s]->add(timedRun(pane->viewport(), nextScript, [&] {
+                            return scripts->script() == steps[s].first;
+                        }));
+            }
             key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
             settle();
-            if (scripts->script() == Script::Taiwan) {
+            if (scripts->script() == Script::Taiwan && run.wantsPart("taiwan")) {
                 auto &taiwan = out.emplace_back(Measure(
                     QStringLiteral("6. choose entry 98 from entry 97 in Taiwan script, list click"), &floor));
                 for (int i = 0; i < run.reps; ++i) {
@@ -522,7 +555,7 @@ int measureAndReport(const Run &run, bool header)
 
     const QString loadBefore = loadAverage();
     QString notes;
-    const std::vector<Measure> all = measureAll(run, bare, &notes);
+    const std::deque<Measure> all = measureAll(run, bare, &notes);
     const double scale = Form1->devicePixelRatioF();
 
     if (header) {
@@ -531,6 +564,8 @@ int measureAndReport(const Run &run, bool header)
     }
     QString cpu;
     for (const Measure &m : all) {
+        if (m.ms.empty() && m.failed == 0)
+            continue; // not run
         if (m.ms.empty()) {
             std::printf("| %s | %g | no paint | no paint | | | missed (%d of %d never painted) |\n",
                         qPrintable(m.action), scale, m.failed, m.failed);
@@ -550,12 +585,16 @@ int measureAndReport(const Run &run, bool header)
                         .arg(m.failed + m.ms.size());
         std::printf("| %s | %g | %.2f ms | %.2f ms | %s | %s | %s |\n", qPrintable(m.action), scale, med, top,
                     qPrintable(floorCell), qPrintable(ratioCell), qPrintable(goal));
-        cpu += QStringLiteral("| %1 | %2 | %3 ms | %4 ms | %5 ms |\n")
+        // Which timing was the worst: the first is often the one that warms a cache.
+        const auto worstAt = std::max_element(m.ms.begin(), m.ms.end()) - m.ms.begin() + 1;
+        cpu += QStringLiteral("| %1 | %2 | %3 ms | %4 ms | %5 ms | %6 of %7 |\n")
                    .arg(m.action)
                    .arg(scale)
                    .arg(median(m.cpuMs), 0, 'f', 2)
                    .arg(worst(m.cpuMs), 0, 'f', 2)
-                   .arg(med - median(m.cpuMs), 0, 'f', 2);
+                   .arg(med - median(m.cpuMs), 0, 'f', 2)
+                   .arg(worstAt)
+                   .arg(m.ms.size());
     }
     std::fflush(stdout);
     QFile cpuFile(run.cpuRows);
