@@ -23,9 +23,10 @@ for scale in 1 2; do
     header=(--no-header)
 done
 echo
-echo "The reader's main-thread processor time in the same timings (the rest is waiting: the machine's"
-echo "other load, the X server)"
+echo "The same timings seen from the reader's main thread: its processor time, and the time it was ready"
+echo "to run but waited for a processor (the shared machine's other load); the rest of a timing is the"
+echo "thread blocked (the X server, the disk)"
 echo
-echo "| action | scale | cpu median | cpu worst | wall median - cpu median | worst wall timing |"
+echo "| action | scale | cpu median | cpu worst | waiting median | worst timing: wall, of it waiting |"
 echo "|---|---|---|---|---|---|"
 cat "$cpu"

@@ -62,6 +62,17 @@ qint64 threadCpuNs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
+
+// How long the thread has waited for a processor while ready to run, from
+// the scheduler's statistics: the share of a timing the machine's other load took.
+qint64 threadRunQueueNs()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = stat.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
 int noPaintAfterMs = 3000; // a timing whose paint never came is not counted
 
 // Notes when the watched widget has finished a paint of (nearly) its whole
@@ -80,6 +91,7 @@ public:
     bool painted() const { return m_paintedAt >= 0; }
     qint64 paintedAt() const { return m_paintedAt; }
     qint64 cpuAtPaint() const { return m_cpuAtPaint; }
+    qint64 queuedAtPaint() const { return m_queuedAtPaint; }
     void quitOnPaint(QEventLoop *loop) { m_loop = loop; }
 
     bool notify(QObject *receiver, QEvent *event) override
@@ -94,6 +106,7 @@ public:
                 >= whole.width() * qint64(whole.height()) * 9) {
             m_paintedAt = monotonic.nsecsElapsed();
             m_cpuAtPaint = threadCpuNs();
+            m_queuedAtPaint = threadRunQueueNs(); // after the clocks: reading it takes microseconds
             if (m_loop)
                 m_loop->quit();
         }
@@ -104,6 +117,7 @@ private:
     QWidget *m_watched = nullptr;
     qint64 m_paintedAt = -1;
     qint64 m_cpuAtPaint = 0;
+    qint64 m_queuedAtPaint = 0;
     QEventLoop *m_loop = nullptr;
 };
 
@@ -123,6 +137,7 @@ struct Timing
 {
     double wallMs;
     double cpuMs;
+    double queuedMs; // ready to run, waiting for a processor
 };
 
 // The input, then the event loop until the watched view has painted. Not
@@ -150,9 +165,11 @@ std::optional<Timing> timedRun(QWidget *watched, const std::function<void()> &in
     PaintClock *clock = paintClock();
     clock->watch(watched);
     qint64 start = 0, cpuStart = 0;
+    const qint64 queuedStart = threadRunQueueNs();
     inputToPaint(input, &start, &cpuStart);
     const bool painted = clock->painted();
-    const Timing t{ double(clock->paintedAt() - start) / 1e6, double(clock->cpuAtPaint() - cpuStart) / 1e6 };
+    const Timing t{double(clock->paintedAt() - start) / 1e6, double(clock->cpuAtPaint() - cpuStart) / 1e6,
+                   double(clock->queuedAtPaint() - queuedStart) / 1e6};
     clock->watch(nullptr);
     if (!painted || !tookEffect())
         return std::nullopt;
@@ -168,6 +185,7 @@ struct Measure
     QString action;
     std::vector<double> ms;
     std::vector<double> cpuMs;
+    std::vector<double> queuedMs;
     int failed = 0;
     const Measure *floor = nullptr;
 
@@ -179,6 +197,7 @@ struct Measure
         }
         ms.push_back(t->wallMs);
         cpuMs.push_back(t->cpuMs);
+        queuedMs.push_back(t->queuedMs);
     }
 };
 
@@ -245,7 +264,7 @@ QPoint pointOf(QPlainTextEdit *pane, int position)
     const QRect a = pane->cursorRect(c);
     c.setPosition(position + 1);
     const QRect b = pane->cursorRect(c);
-    return { (a.x() + b.x()) / 2, a.center().y() };
+    return {(a.x() + b.x()) / 2, a.center().y()};
 }
 
 // Scrolls line by line, as the scroll bar's arrow would, until the position
@@ -400,10 +419,10 @@ std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *no
                 QString typed;
             };
             const Query queries[] = {
-                { "plain", QStringLiteral("高血压") },
-                { "pinyin", QStringLiteral("gaoxueya") },
-                { "Traditional", QStringLiteral("高血壓") },
-                { "one", QStringLiteral("水") },
+                {"plain", QStringLiteral("高血压")},
+                {"pinyin", QStringLiteral("gaoxueya")},
+                {"Traditional", QStringLiteral("高血壓")},
+                {"one", QStringLiteral("水")},
             };
             for (const Query &q : queries) {
                 if (!run.wantsPart(q.what))
@@ -438,7 +457,7 @@ std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *no
         clickRow(LargestRow);
         settle();
         PaneZoom *zoom = Form1->zoomOf(pane);
-        for (const bool atEnd : { false, true }) {
+        for (const bool atEnd : {false, true}) {
             if (!run.wantsPart(atEnd ? "end" : "start"))
                 continue;
             const QString where = atEnd ? QStringLiteral("at its end") : QStringLiteral("at its start");
@@ -480,9 +499,9 @@ std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *no
             settle();
             ScriptDisplay *scripts = Form1->scriptDisplay();
             const std::pair<Script, const char *> steps[] = {
-                { Script::Taiwan, "Simplified to Taiwan" },
-                { Script::HongKong, "Taiwan to Hong Kong" },
-                { Script::Simplified, "Hong Kong to Simplified" },
+                {Script::Taiwan, "Simplified to Taiwan"},
+                {Script::HongKong, "Taiwan to Hong Kong"},
+                {Script::Simplified, "Hong Kong to Simplified"},
             };
             const auto nextScript = [] { key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier); };
             if (run.wantsPart("switch")) {
@@ -587,14 +606,17 @@ int measureAndReport(const Run &run, bool header)
                     qPrintable(floorCell), qPrintable(ratioCell), qPrintable(goal));
         // Which timing was the worst: the first is often the one that warms a cache.
         const auto worstAt = std::max_element(m.ms.begin(), m.ms.end()) - m.ms.begin() + 1;
-        cpu += QStringLiteral("| %1 | %2 | %3 ms | %4 ms | %5 ms | %6 of %7 |\n")
+        const size_t w = size_t(worstAt - 1);
+        cpu += QStringLiteral("| %1 | %2 | %3 ms | %4 ms | %5 ms | %6 of %7: %8 ms, %9 ms of it waiting |\n")
                    .arg(m.action)
                    .arg(scale)
                    .arg(median(m.cpuMs), 0, 'f', 2)
                    .arg(worst(m.cpuMs), 0, 'f', 2)
-                   .arg(med - median(m.cpuMs), 0, 'f', 2)
+                   .arg(median(m.queuedMs), 0, 'f', 2)
                    .arg(worstAt)
-                   .arg(m.ms.size());
+                   .arg(m.ms.size())
+                   .arg(m.ms[w], 0, 'f', 2)
+                   .arg(m.queuedMs[w], 0, 'f', 2);
     }
     std::fflush(stdout);
     QFile cpuFile(run.cpuRows);
