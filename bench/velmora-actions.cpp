@@ -5,8 +5,11 @@
 // same text, timed the same way. Run inside a private Xvfb by bench/actions.sh;
 // timings are information, never asserted.
 //
-//   velmora-actions [--no-header] [--only GROUP] [--reps N] [--wait-ms MS] [--cpu-rows FILE]
-//   GROUP: choose, links, search, zoom, script (for a profiler run of one group)
+//   velmora-actions [--no-header] [--reps N] [--cpu-rows FILE] [--only GROUP[-PART]] [--wait-ms MS]
+// --only runs one group, or one part of it, without the floor, for a profiler:
+//   choose, links, search[-plain|-pinyin|-Traditional|-one], zoom[-start|-end], script[-switch|-taiwan]
+// e.g. valgrind --tool=callgrind --toggle-collect='*inputToPaint*' velmora-actions --only zoom-end
+//      --reps 3 --wait-ms 120000
 
 #include "Unit1.h"
 #include "application.h"
@@ -34,7 +37,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -248,11 +250,16 @@ void clickRow(int row)
     click(Form1->ListBox1->viewport(), Form1->ListBox1->visualItemRect(Form1->ListBox1->item(row)).center());
 }
 
+QString titleOf(int row)
+{
+    return loadEntryText(row).section(u'\r', 0, 0);
+}
+
+// The row chosen and its entry in the pane, in the script shown.
 bool showing(int row)
 {
     return Form1->ListBox1->itemIndex() == row
-        && Form1->Memo1->document()->firstBlock().text()
-        == Form1->scriptDisplay()->shown(loadEntryText(row).section(u'\r', 0, 0));
+        && Form1->Memo1->document()->firstBlock().text() == Form1->scriptDisplay()->shown(titleOf(row));
 }
 
 // The middle of the character at a position, in viewport coordinates; the
@@ -290,11 +297,6 @@ std::optional<CrossReference> linkTo(int entry)
         if (entry == 0 || r.entry == entry)
             return r;
     return std::nullopt;
-}
-
-QString titleOf(int row)
-{
-    return loadEntryText(row).section(u'\r', 0, 0);
 }
 
 struct Run
@@ -372,6 +374,7 @@ std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *no
                 out.emplace_back(Measure(QStringLiteral("3. back (Alt+Left) from %1 to 98").arg(target + 1)));
             auto &backFrom = out.emplace_back(Measure(QStringLiteral("3. back (Alt+Left) from 98 to 93")));
             int notInView = 0;
+            int scrolled = 0;
             for (int i = 0; i < run.reps; ++i) {
                 clickRow(SectionTenRow);
                 settle();
@@ -387,6 +390,7 @@ std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *no
                     ++notInView;
                     continue;
                 }
+                scrolled = pane->verticalScrollBar()->value();
                 const QPoint on98 = pointOf(pane, int(fromLargest->start + 1));
                 on.add(timedRun(
                     pane->viewport(), [&] { click(pane->viewport(), on98); },
@@ -398,6 +402,7 @@ std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *no
                     pane->viewport(), [] { key(Qt::Key_Left, Qt::AltModifier); },
                     [] { return showing(SectionTenRow); }));
             }
+            *notes += QStringLiteral("The link in entry 98 was clicked scrolled %1 lines down.\n").arg(scrolled);
             if (notInView)
                 *notes += QStringLiteral("A link could not be scrolled into view %1 times.\n").arg(notInView);
         }
