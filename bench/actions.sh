@@ -12,7 +12,7 @@ cpu=$(mktemp)
 
 . "$(dirname "${BASH_SOURCE[0]}")/../tests/xvfb.sh"
 # Room for the window at scale 2 and the floor's bare pane beside it.
-start_xvfb 3000x1400
+start_xvfb 4000x1400
 trap 'kill $XVFB_PID 2>/dev/null || true; rm -f "$cpu"' EXIT
 
 echo "Reading actions, input to repaint: median and worst of $reps each, against one 16.7 ms frame"

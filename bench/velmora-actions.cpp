@@ -402,7 +402,8 @@ std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *no
                     pane->viewport(), [] { key(Qt::Key_Left, Qt::AltModifier); },
                     [] { return showing(SectionTenRow); }));
             }
-            *notes += QStringLiteral("The link in entry 98 was clicked scrolled %1 lines down.\n").arg(scrolled);
+            *notes +=
+                QStringLiteral("The link in entry 98 was clicked scrolled %1 lines down.\n").arg(scrolled);
             if (notInView)
                 *notes += QStringLiteral("A link could not be scrolled into view %1 times.\n").arg(notInView);
         }
@@ -566,10 +567,15 @@ int measureAndReport(const Run &run, bool header)
     bare.setLineWrapMode(QPlainTextEdit::WidgetWidth);
     bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     bare.setAttribute(Qt::WA_ShowWithoutActivating);
-    bare.move(Form1->frameGeometry().right() + 10, 0);
+    // Left of the reader where there is room, else right of it; on the screen either way.
+    const QRect reader = Form1->frameGeometry();
+    const int left = reader.left() - bare.width() - 10;
+    bare.move(left >= 0 ? left : reader.right() + 10, reader.top());
     bare.show();
     if (!QTest::qWaitForWindowExposed(&bare))
         return 1;
+    if (!Form1->screen()->geometry().contains(bare.frameGeometry()))
+        std::fputs("velmora-actions: the floor's pane reaches past the screen; a larger Xvfb fits it\n", stderr);
     Form1->activateWindow();
     if (!QTest::qWaitForWindowActive(Form1)) {
         std::fprintf(stderr,
