@@ -135,6 +135,8 @@ cmd_soak() {
 bench_tables() {
     "$BUILD_DIR/bench/velmora-bench"
     echo
+    bench/actions.sh "$BUILD_DIR" "${ACTION_REPS:-15}"
+    echo
     bench/startup.sh "$BUILD_DIR" "${STARTUP_RUNS:-7}"
     echo
     # The Windows edition's figure needs its build: ./dev.sh windows.
