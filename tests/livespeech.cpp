@@ -16,6 +16,12 @@ using velmora::SpeechEngine;
 
 namespace {
 
+// Run on its own by tests/speech.sh with speech-dispatcher out of reach.
+bool unreachable()
+{
+    return qEnvironmentVariableIsSet("VELMORA_SPEECH_UNREACHABLE");
+}
+
 const QString Sample = QStringLiteral("肠道是人体清除废物的重要通道。每天喝足够的白开水！"
                                       "为什么要定时排便？全天约1.5升水，每晚睡7~8小时。");
 
@@ -53,6 +59,7 @@ private slots:
     void pausesAndResumes();
     void stopsAtOnce();
     void fasterRateSpeaksSooner();
+    void unreachableEngineIsReported();
 
 private:
     ReadAloud *reader() const { return Form1->readAloud(); }
@@ -69,6 +76,8 @@ void LiveSpeech::initTestCase()
 {
     formfixture::startUp();
     QVERIFY(formfixture::create(false));
+    if (unreachable())
+        return;
     showSample();
     // The first reading connects: speech-dispatcher lists every voice first.
     m_clock.start();
@@ -89,6 +98,8 @@ void LiveSpeech::cleanupTestCase()
 
 void LiveSpeech::init()
 {
+    if (unreachable())
+        return;
     // What an earlier test cut off may still be reported for a while; each
     // test counts only its own.
     QTest::qWait(1500);
@@ -233,6 +244,21 @@ void LiveSpeech::fasterRateSpeaksSooner()
     QVERIFY(normal > 0 && fast > 0 && slow > 0);
     QVERIFY(fast < normal);
     QVERIFY(slow > normal);
+}
+
+void LiveSpeech::unreachableEngineIsReported()
+{
+    if (!unreachable())
+        QSKIP("needs speech-dispatcher out of reach (tests/speech.sh runs it so)");
+    showSample();
+    QTest::keyClick(Form1, Qt::Key_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(reader()->state(), ReadAloud::State::Idle, 60000);
+    const QString message = Form1->StatusBar1->currentMessage();
+    qInfo("with speech-dispatcher out of reach the status bar says: %s", qPrintable(message));
+    QVERIFY(message.contains(QStringLiteral("speech-dispatcher-espeak-ng")));
+    QVERIFY(message.contains(QStringLiteral("qt6-speech-speechd-plugin")));
+    QVERIFY(Form1->Memo1->extraSelections().isEmpty());
+    QCOMPARE(Form1->Memo1->toPlainText(), Sample);
 }
 
 QTEST_MAIN(LiveSpeech)

@@ -28,6 +28,9 @@ unset DBUS_SESSION_BUS_ADDRESS
 
 status=0
 VELMORA_SCREENSHOT_DIR="$shots" QT_QPA_PLATFORM=offscreen timeout 400 "$build/tests/velmora-livespeech" || status=$?
+# The same reader with speech-dispatcher out of reach: the status bar says what to install.
+SPEECHD_ADDRESS="unix_socket:$work/nobody-listens.sock" VELMORA_SPEECH_UNREACHABLE=1 QT_QPA_PLATFORM=offscreen \
+    timeout 120 "$build/tests/velmora-livespeech" unreachableEngineIsReported || status=$?
 if [ $status -ne 0 ]; then
     echo "speech: the speech-dispatcher log's errors:"
     grep -h -i -E 'error|fail|crash' "$work/runtime/speech-dispatcher/log/"*.log 2>/dev/null \

@@ -70,6 +70,8 @@ private slots:
 #if !VELMORA_HAVE_SPEECH
     void builtWithoutSpeech();
 #endif
+    void voiceMenuSaysWhatIsMissing_data();
+    void voiceMenuSaysWhatIsMissing();
 
 private:
     FakeSpeechEngine *engine() const { return m_engines.isEmpty() ? nullptr : m_engines.last().data(); }
@@ -624,6 +626,43 @@ void TestReadAloud::builtWithoutSpeech()
     QCOMPARE(Form1->Memo1->textCursor().position(), 0);
 }
 #endif
+void TestReadAloud::voiceMenuSaysWhatIsMissing_data()
+{
+    QTest::addColumn<int>("initial");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("still connecting") << int(SpeechEngine::State::Connecting) << "正在查找中文语音…" << "";
+    QTest::newRow("no Mandarin voice") << int(SpeechEngine::State::Ready) << "没有中文语音：请安装 speech-dispatcher-espeak-ng"
+                                       << "";
+    QTest::newRow("no engine") << int(SpeechEngine::State::Unavailable) << "正在查找中文语音…"
+                               << "qt6-speech-speechd-plugin";
+}
+
+void TestReadAloud::voiceMenuSaysWhatIsMissing()
+{
+    QFETCH(int, initial);
+    QFETCH(QString, item);
+    QFETCH(QString, status);
+    m_initial = SpeechEngine::State(initial);
+    m_voices = {{"English (America)", QLocale(QLocale::English, QLocale::UnitedStates)}};
+    if (m_initial == SpeechEngine::State::Ready)
+        reader()->connectEngine(); // connected before the menu opens
+    QStringList voices;
+    QTimer::singleShot(100, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                if (a->menu())
+                    for (QAction *v : a->menu()->actions())
+                        voices << v->text() + (v->isEnabled() ? QStringLiteral(" (enabled)") : QString());
+            menu->close();
+        }
+    });
+    emit Form1->Memo1->customContextMenuRequested(QPoint(20, 20));
+    QCOMPARE(voices, QStringList{item});
+    if (!status.isEmpty())
+        QVERIFY2(Form1->StatusBar1->currentMessage().contains(status), qPrintable(Form1->StatusBar1->currentMessage()));
+    QCOMPARE(reader()->state(), ReadAloud::State::Idle);
+}
 
 QTEST_MAIN(TestReadAloud)
 #include "tst_readaloud.moc"

@@ -451,7 +451,10 @@ void TForm1::showContextMenu(QPlainTextEdit *pane, const QPoint &pos)
         group->addAction(choice);
     }
     if (voices->isEmpty()) {
-        voices->addAction(tr("正在查找中文语音…"))->setEnabled(false);
+        const velmora::SpeechEngine *engine = m_readAloud->engine();
+        const bool asking = !engine || engine->state() == velmora::SpeechEngine::State::Connecting;
+        voices->addAction(asking ? tr("正在查找中文语音…") : tr("没有中文语音：请安装 speech-dispatcher-espeak-ng"))
+            ->setEnabled(false);
         m_readAloud->connectEngine();
     }
     if (m_commands->scripts->isVisible()) {

@@ -129,18 +129,19 @@ void ReadAloud::start(const QString &text, const QList<TextSpan> &sentences, QPl
 void ReadAloud::connectEngine()
 {
     ensureEngine();
+    if (m_engine->state() == SpeechEngine::State::Unavailable)
+        engineStateChanged(SpeechEngine::State::Unavailable); // known at once
 }
 
-bool ReadAloud::ensureEngine()
+void ReadAloud::ensureEngine()
 {
     if (m_engine)
-        return true;
+        return;
     m_engine = m_factory ? m_factory() : new SystemSpeechEngine;
     m_engine->setParent(this);
     connect(m_engine, &SpeechEngine::stateChanged, this, &ReadAloud::engineStateChanged);
     if (m_engine->state() != SpeechEngine::State::Connecting && m_engine->state() != SpeechEngine::State::Unavailable)
         connected();
-    return true;
 }
 
 void ReadAloud::connected()
@@ -176,20 +177,16 @@ void ReadAloud::engineStateChanged(SpeechEngine::State state)
     switch (state) {
     case S::Connecting:
         return;
-    case S::Unavailable: {
-        const bool asked = m_pending;
+    case S::Unavailable:
+        // Asked for by reading or by the voice menu: either way the reader wants to know.
         dropEngine();
-        if (asked) {
 #if VELMORA_HAVE_SPEECH
-            finish(tr("无法朗读：没有可用的语音引擎。请安装 speech-dispatcher-espeak-ng 和 qt6-speech-speechd-plugin。"),
-                   15000);
+        return finish(tr("无法朗读：没有可用的语音引擎。请安装 speech-dispatcher-espeak-ng 和 qt6-speech-speechd-plugin。"),
+                      15000);
 #else
-            // Nothing to install: this edition was built without speech.
-            finish(tr("无法朗读：此版本不带语音引擎。"), 15000);
+        // Nothing to install: this edition was built without speech.
+        return finish(tr("无法朗读：此版本不带语音引擎。"), 15000);
 #endif
-        }
-        return;
-    }
     case S::Failed:
         if (m_state == State::Idle && !m_pending)
             return dropEngine();
@@ -308,10 +305,9 @@ void ReadAloud::finish(const QString &message, int timeout)
 
 void ReadAloud::fail(const QString &message)
 {
-    SpeechEngine *engine = m_engine;
     finish(message, 15000);
-    if (engine == m_engine && engine) {
-        engine->stop();
+    if (m_engine) {
+        m_engine->stop();
         dropEngine(); // connected afresh next time
     }
 }

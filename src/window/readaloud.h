@@ -75,7 +75,7 @@ protected:
 
 private:
     void start(const QString &text, const QList<TextSpan> &sentences, QPlainTextEdit *pane, QWidget *source);
-    bool ensureEngine();
+    void ensureEngine();
     void engineStateChanged(SpeechEngine::State state);
     void connected();
     void begin();
