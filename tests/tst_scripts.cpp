@@ -266,7 +266,7 @@ void TestScripts::cacheGivesDirectConversion()
     const int count = storedEntryCount();
     ConversionCache cache;
     if (warmed) {
-        cache.warm(script, [](int n) { return entry(n); }, count, 97);
+        cache.warm(direct, [](int n) { return entry(n); }, count, 97);
         cache.waitUntilWarm();
         QCOMPARE(cache.keptCount(script), count);
         QCOMPARE(cache.keptCount(script == Script::Taiwan ? Script::HongKong : Script::Taiwan), 0);
@@ -307,8 +307,11 @@ void TestScripts::newWarmingStopsTheOldOne()
     auto entered = std::make_shared<QSemaphore>();
     auto letGo = std::make_shared<QSemaphore>();
     auto held = std::make_shared<std::atomic<bool>>(false);
+    ScriptConverter taiwan, hongKong;
+    QVERIFY(taiwan.setScript(Script::Taiwan));
+    QVERIFY(hongKong.setScript(Script::HongKong));
     ConversionCache cache;
-    cache.warm(Script::Taiwan, [=](int n) {
+    cache.warm(taiwan, [=](int n) {
         if (!held->exchange(true)) {
             entered->release();
             letGo->acquire();
@@ -317,7 +320,7 @@ void TestScripts::newWarmingStopsTheOldOne()
     }, count, 50);
     QVERIFY(entered->tryAcquire(1, 60000));
     if (otherScript)
-        cache.warm(Script::HongKong, [](int n) { return entry(n); }, count, 50);
+        cache.warm(hongKong, [](int n) { return entry(n); }, count, 50);
     else
         cache.stopWarming();
     QVERIFY(cache.isWarming());
@@ -348,15 +351,15 @@ void TestScripts::destroyedWhileWarming()
     auto asked = std::make_shared<std::atomic<int>>(0);
     auto entered = std::make_shared<QSemaphore>();
     {
+        ScriptConverter direct;
+        QVERIFY(direct.setScript(Script::Taiwan));
         ConversionCache cache;
-        cache.warm(Script::Taiwan, [=](int n) {
+        cache.warm(direct, [=](int n) {
             if (asked->fetch_add(1) == 0)
                 entered->release();
             return entry(n);
         }, storedEntryCount(), 0);
         QVERIFY(entered->tryAcquire(1, 60000));
-        ScriptConverter direct;
-        QVERIFY(direct.setScript(Script::Taiwan));
         QCOMPARE(cache.convert(direct, entry(97)), direct.convert(entry(97)));
     }
     const int atEnd = asked->load();

@@ -41,6 +41,7 @@ struct ConversionCache::Private
 
     struct Job
     {
+        std::unique_ptr<const ScriptConverter> converter; // the worker's copy
         Script script;
         TextSource texts;
         std::vector<int> order;
@@ -105,10 +106,7 @@ struct ConversionCache::Private
     // Runs without the lock, taking it only to look and to keep.
     void work(const Job &j, unsigned jobGeneration)
     {
-        // Our own converter: this thread never shares OpenCC's objects.
-        ScriptConverter converter;
-        if (!converter.setScript(j.script))
-            return;
+        const ScriptConverter &converter = *j.converter;
         for (const int number : j.order) {
             QString text;
             {
@@ -189,8 +187,9 @@ QString ConversionCache::convert(const ScriptConverter &converter, const QString
     return text;
 }
 
-void ConversionCache::warm(Script script, TextSource texts, int count, int first)
+void ConversionCache::warm(const ScriptConverter &converter, TextSource texts, int count, int first)
 {
+    const Script script = converter.script();
     if (script == Script::Simplified || count <= 0 || !texts) {
         stopWarming();
         return;
@@ -207,7 +206,8 @@ void ConversionCache::warm(Script script, TextSource texts, int count, int first
     }
     const std::lock_guard guard(d->mutex);
     ++d->generation;
-    d->job = Private::Job{script, std::move(texts), std::move(order)};
+    d->job = Private::Job{std::make_unique<const ScriptConverter>(converter), script, std::move(texts),
+                          std::move(order)};
     if (!d->worker.joinable())
         d->worker = std::thread([p = d.get()] { p->run(); });
     d->changed.notify_all();

@@ -32,10 +32,11 @@ public:
     // not touch anything the caller's thread changes. May throw: that text is
     // left for later.
     using TextSource = std::function<QString(int)>;
-    // Converts every text in the worker with a converter of its own, those
-    // nearest `first` first. Takes the place of any warming under way, and
-    // returns at once.
-    void warm(Script script, TextSource texts, int count, int first);
+    // Converts every text in the worker into the converter's script, those
+    // nearest `first` first, with a copy of the converter: it shares OpenCC's
+    // opened dictionaries, which conversion only reads. Takes the place of any
+    // warming under way, and returns at once.
+    void warm(const ScriptConverter &converter, TextSource texts, int count, int first);
     // Stops warming after the text in hand; returns at once.
     void stopWarming();
 

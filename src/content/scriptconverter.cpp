@@ -228,6 +228,7 @@ struct ScriptConverter::Private
 };
 
 ScriptConverter::ScriptConverter() : d(std::make_unique<Private>()) {}
+ScriptConverter::ScriptConverter(const ScriptConverter &other) : d(std::make_unique<Private>(*other.d)) {}
 ScriptConverter::~ScriptConverter() = default;
 
 bool ScriptConverter::setScript(Script script)
@@ -367,6 +368,7 @@ struct ScriptConverter::Private
 };
 
 ScriptConverter::ScriptConverter() : d(std::make_unique<Private>()) {}
+ScriptConverter::ScriptConverter(const ScriptConverter &other) : d(std::make_unique<Private>(*other.d)) {}
 ScriptConverter::~ScriptConverter() = default;
 
 bool ScriptConverter::setScript(Script script)

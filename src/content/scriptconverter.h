@@ -57,7 +57,9 @@ class ScriptConverter
 public:
     ScriptConverter();
     ~ScriptConverter();
-    ScriptConverter(const ScriptConverter &) = delete;
+    // A copy shares the configurations opened so far. OpenCC only reads them
+    // once they are open, so a copy may convert in another thread.
+    ScriptConverter(const ScriptConverter &other);
     ScriptConverter &operator=(const ScriptConverter &) = delete;
 
     // Switches to a script, opening its OpenCC configuration the first time

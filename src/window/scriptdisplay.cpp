@@ -24,12 +24,12 @@ bool ScriptDisplay::setScript(Script script)
         return true;
     if (!m_converter.setScript(script))
         return false;
-    // Before the panes are shown, so that the worker opens its dictionaries
+    // Before the panes are shown, so that the worker starts on the neighbours
     // meanwhile; the pane's own text is converted here and left by the worker.
     if (script == Script::Simplified || !m_ahead)
         m_cache.stopWarming();
     else
-        m_cache.warm(script, m_ahead, m_aheadCount, m_aheadCurrent ? m_aheadCurrent() : 0);
+        m_cache.warm(m_converter, m_ahead, m_aheadCount, m_aheadCurrent ? m_aheadCurrent() : 0);
     for (auto &[declared, show] : m_texts)
         show(m_converter.convert(declared));
     for (Pane &p : m_panes) {
