@@ -82,6 +82,18 @@ QString icuDecode(const QByteArray &bytes)
 
 volatile qsizetype sink;
 
+// Resident memory as the soak run reads it; -1 where there is no /proc.
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
 void row(const char *what, const Pair &p, double bytes, const char *goal)
 {
     const double ratio = p.program / p.floor;
@@ -108,6 +120,23 @@ int main(int argc, char **argv)
             largest = i;
     }
     const QByteArray &big = stored[largest];
+
+    // The cache's resident cost, first of all so that no memory freed by the
+    // other measures is reused: s2twp opened, then all entries warmed.
+    long cacheResident = -1;
+    size_t cacheHeld = 0;
+    {
+        ScriptConverter taiwan;
+        if (taiwan.setScript(Script::Taiwan)) {
+            const long opened = residentKiB();
+            ConversionCache cache;
+            cache.warm(taiwan, [](int n) { return loadEntryText(n).replace(QLatin1String("\r\n"), QLatin1String("\n")); },
+                       101, 0);
+            cache.waitUntilWarm();
+            cacheResident = residentKiB() - opened;
+            cacheHeld = cache.keptBytes(Script::Taiwan);
+        }
+    }
 
     std::printf("Velmora benchmarks (program against floor, medians of interleaved rounds)\n\n");
     std::printf("| %-40s | %10s | %10s | %8s | %5s | %-8s |\n", "measure", "program us", "floor us",
@@ -225,27 +254,14 @@ int main(int argc, char **argv)
             bare.viewport()->repaint();
         });
     row("select largest entry, until laid out", select, double(big.size()), "<= 1.1");
-    // Resident memory as the soak run reads it; -1 where there is no /proc.
-    const auto residentKiB = [] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1L;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').first().toLong();
-        return -1L;
-    };
     std::vector<std::pair<QString, QString>> memory;
-    const long beforeTaiwan = residentKiB();
     if (Form1->showScript(Script::Taiwan)) {
         ConversionCache &cache = Form1->scriptDisplay()->cache();
         // The warm-up would compete with the figures.
         cache.waitUntilWarm();
-        const long warmTaiwan = residentKiB();
-        memory.emplace_back(QStringLiteral("Taiwan"), QStringLiteral("%1 texts, %2 kB held; resident +%3 kB since Simplified (dictionaries included)")
+        memory.emplace_back(QStringLiteral("Taiwan"), QStringLiteral("%1 pane texts, %2 kB held")
                                                          .arg(cache.keptCount(Script::Taiwan))
-                                                         .arg(cache.keptBytes(Script::Taiwan) / 1024)
-                                                         .arg(warmTaiwan - beforeTaiwan));
+                                                         .arg(cache.keptBytes(Script::Taiwan) / 1024));
         const auto selectShown = [&] {
             Form1->ListBox1Click(Form1->ListBox1);
             Form1->Memo1->viewport()->repaint();
@@ -261,20 +277,20 @@ int main(int argc, char **argv)
         memory.emplace_back(QStringLiteral("selection"), QStringLiteral("largest entry in Taiwan script %1 ms cached, %2 ms uncached (one frame is 16.7 ms)")
                                                             .arg(cached.program / 1000.0, 0, 'f', 2)
                                                             .arg(taiwan.program / 1000.0, 0, 'f', 2));
-        cache.clear();
-        const long cleared = residentKiB();
         if (Form1->showScript(Script::HongKong)) {
             cache.waitUntilWarm();
-            memory.emplace_back(QStringLiteral("Hong Kong"), QStringLiteral("%1 texts, %2 kB held; resident +%3 kB since the Taiwan cache was cleared")
+            memory.emplace_back(QStringLiteral("Hong Kong"), QStringLiteral("%1 pane texts, %2 kB held")
                                                                 .arg(cache.keptCount(Script::HongKong))
-                                                                .arg(cache.keptBytes(Script::HongKong) / 1024)
-                                                                .arg(residentKiB() - cleared));
+                                                                .arg(cache.keptBytes(Script::HongKong) / 1024));
         }
     }
     delete Form1;
     Form1 = nullptr;
 
     std::printf("\nAbsolute median for selecting the largest entry: %.2f ms\n", select.program / 1000.0);
+    if (cacheResident >= 0)
+        std::printf("Warming all 101 entries in Taiwan script: resident +%ld kB, %zu kB held\n", cacheResident,
+                    cacheHeld / 1024);
     for (const auto &[what, figures] : memory)
         if (what == QLatin1String("selection"))
             std::printf("Absolute median for selecting the %s\n", qPrintable(figures));
