@@ -35,8 +35,9 @@ public:
     void addText(const QString &declared, std::function<void(const QString &)> show);
     // A pane whose declared text is taken now; later texts come through showInPane().
     void addPane(QPlainTextEdit *pane);
-    // Shows Simplified text in a pane, converted for the script. In Simplified
-    // the text goes in exactly as given.
+    // Shows Simplified text in a pane, converted for the script; a text shown
+    // before in that script comes from the cache. In Simplified the text goes
+    // in exactly as given.
     void showInPane(QPlainTextEdit *pane, const QString &simplified);
 
     // The text in the script shown.
