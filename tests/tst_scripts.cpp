@@ -36,6 +36,7 @@ private slots:
     void cacheGivesDirectConversion();
     void newWarmingStopsTheOldOne_data();
     void newWarmingStopsTheOldOne();
+    void textInHandIsConvertedOnce();
     void destroyedWhileWarming();
 
 private:
@@ -340,6 +341,31 @@ void TestScripts::newWarmingStopsTheOldOne()
             QVERIFY(map == expectedMap);
         }
     }
+}
+
+// Asked for the text the worker has just taken (the largest entry, about
+// 25 ms to convert): whichever thread converts it, the other one waits for it
+// or leaves it, and the result is the direct conversion.
+void TestScripts::textInHandIsConvertedOnce()
+{
+    if (!traditionalDisplayAvailable())
+        QSKIP("built without OpenCC");
+    ScriptConverter direct;
+    QVERIFY(direct.setScript(Script::Taiwan));
+    auto taken = std::make_shared<QSemaphore>();
+    ConversionCache cache;
+    cache.warm(direct, [=](int n) {
+        const QString text = entry(n);
+        if (n == 97)
+            taken->release();
+        return text;
+    }, storedEntryCount(), 97);
+    QVERIFY(taken->tryAcquire(1, 60000));
+    ConversionMap map, expectedMap;
+    QCOMPARE(cache.convert(direct, entry(97), &map), direct.convert(entry(97), &expectedMap));
+    QVERIFY(map == expectedMap);
+    cache.waitUntilWarm();
+    QCOMPARE(cache.keptCount(Script::Taiwan), storedEntryCount());
 }
 
 // Destroyed with the worker converting: it finishes the text in hand and no
