@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "conversioncache.h"
 #include "entryloader.h"
 #include "resourcestream.h"
 #include "scriptconverter.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -80,6 +82,18 @@ QString icuDecode(const QByteArray &bytes)
 
 volatile qsizetype sink;
 
+// Resident memory as the soak run reads it; -1 where there is no /proc.
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
 void row(const char *what, const Pair &p, double bytes, const char *goal)
 {
     const double ratio = p.program / p.floor;
@@ -106,6 +120,23 @@ int main(int argc, char **argv)
             largest = i;
     }
     const QByteArray &big = stored[largest];
+
+    // The cache's resident cost, first of all so that no memory freed by the
+    // other measures is reused: s2twp opened, then all entries warmed.
+    long cacheResident = -1;
+    size_t cacheHeld = 0;
+    {
+        ScriptConverter taiwan;
+        if (taiwan.setScript(Script::Taiwan)) {
+            const long opened = residentKiB();
+            ConversionCache cache;
+            cache.warm(taiwan, [](int n) { return loadEntryText(n).replace(QLatin1String("\r\n"), QLatin1String("\n")); },
+                       101, 0);
+            cache.waitUntilWarm();
+            cacheResident = residentKiB() - opened;
+            cacheHeld = cache.keptBytes(Script::Taiwan);
+        }
+    }
 
     std::printf("Velmora benchmarks (program against floor, medians of interleaved rounds)\n\n");
     std::printf("| %-40s | %10s | %10s | %8s | %5s | %-8s |\n", "measure", "program us", "floor us",
@@ -223,23 +254,48 @@ int main(int argc, char **argv)
             bare.viewport()->repaint();
         });
     row("select largest entry, until laid out", select, double(big.size()), "<= 1.1");
+    std::vector<std::pair<QString, QString>> memory;
     if (Form1->showScript(Script::Taiwan)) {
-        const Pair taiwan = sideBySide(
-            10, 1,
-            [&] {
-                Form1->ListBox1Click(Form1->ListBox1);
-                Form1->Memo1->viewport()->repaint();
-            },
-            [&] {
-                bare.setPlainText(display);
-                bare.viewport()->repaint();
-            });
+        ConversionCache &cache = Form1->scriptDisplay()->cache();
+        // The warm-up would compete with the figures.
+        cache.waitUntilWarm();
+        memory.emplace_back(QStringLiteral("Taiwan"), QStringLiteral("%1 pane texts, %2 kB held")
+                                                         .arg(cache.keptCount(Script::Taiwan))
+                                                         .arg(cache.keptBytes(Script::Taiwan) / 1024));
+        const auto selectShown = [&] {
+            Form1->ListBox1Click(Form1->ListBox1);
+            Form1->Memo1->viewport()->repaint();
+        };
+        const auto bareShown = [&] {
+            bare.setPlainText(display);
+            bare.viewport()->repaint();
+        };
+        const Pair taiwan = sideBySide(10, 1, [&] { cache.clear(); selectShown(); }, bareShown);
         row("select largest entry in Taiwan script", taiwan, double(big.size()), "info");
+        const Pair cached = sideBySide(40, 1, selectShown, bareShown);
+        row("select largest in Taiwan script, cached", cached, double(big.size()), "< 1 frame");
+        memory.emplace_back(QStringLiteral("selection"), QStringLiteral("largest entry in Taiwan script %1 ms cached, %2 ms uncached (one frame is 16.7 ms)")
+                                                            .arg(cached.program / 1000.0, 0, 'f', 2)
+                                                            .arg(taiwan.program / 1000.0, 0, 'f', 2));
+        if (Form1->showScript(Script::HongKong)) {
+            cache.waitUntilWarm();
+            memory.emplace_back(QStringLiteral("Hong Kong"), QStringLiteral("%1 pane texts, %2 kB held")
+                                                                .arg(cache.keptCount(Script::HongKong))
+                                                                .arg(cache.keptBytes(Script::HongKong) / 1024));
+        }
     }
     delete Form1;
     Form1 = nullptr;
 
     std::printf("\nAbsolute median for selecting the largest entry: %.2f ms\n", select.program / 1000.0);
+    if (cacheResident >= 0)
+        std::printf("Warming all 101 entries in Taiwan script: resident +%ld kB, %zu kB held\n", cacheResident,
+                    cacheHeld / 1024);
+    for (const auto &[what, figures] : memory)
+        if (what == QLatin1String("selection"))
+            std::printf("Absolute median for selecting the %s\n", qPrintable(figures));
+        else
+            std::printf("Conversion cache, every entry in %s script: %s\n", qPrintable(what), qPrintable(figures));
     std::printf("Slowest whole-handbook search: %.2f ms (one frame at 60 Hz is 16.7 ms)\n", worstSearch / 1000.0);
     return 0;
 }

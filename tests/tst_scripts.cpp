@@ -1,8 +1,13 @@
+#include "conversioncache.h"
 #include "entryloader.h"
 #include "scriptconverter.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace velmora;
 
@@ -27,6 +32,12 @@ private slots:
     void foldingKeepsLength();
     void queryFormsReadTraditionalAsSimplified_data();
     void queryFormsReadTraditionalAsSimplified();
+    void cacheGivesDirectConversion_data();
+    void cacheGivesDirectConversion();
+    void newWarmingStopsTheOldOne_data();
+    void newWarmingStopsTheOldOne();
+    void textInHandIsConvertedOnce();
+    void destroyedWhileWarming();
 
 private:
     static QString entry(int row) { return loadEntryText(row).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
@@ -231,6 +242,156 @@ void TestScripts::queryFormsReadTraditionalAsSimplified()
     QFETCH(QString, simplified);
     QVERIFY2(folder.queryForms(query).contains(folder.foldCharacters(simplified)),
              qPrintable(folder.queryForms(query).join(u',')));
+}
+
+void TestScripts::cacheGivesDirectConversion_data()
+{
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<bool>("warmed");
+    QTest::newRow("Taiwan, warmed") << Script::Taiwan << true;
+    QTest::newRow("Taiwan, on the spot") << Script::Taiwan << false;
+    QTest::newRow("Hong Kong, warmed") << Script::HongKong << true;
+    QTest::newRow("Hong Kong, on the spot") << Script::HongKong << false;
+}
+
+// Whether the worker made it or it was made on the spot and asked for again,
+// a kept conversion is the converter's own, text and map, for every entry.
+void TestScripts::cacheGivesDirectConversion()
+{
+    if (!traditionalDisplayAvailable())
+        QSKIP("built without OpenCC");
+    QFETCH(Script, script);
+    QFETCH(bool, warmed);
+    ScriptConverter direct;
+    QVERIFY(direct.setScript(script));
+    const int count = storedEntryCount();
+    ConversionCache cache;
+    if (warmed) {
+        cache.warm(direct, [](int n) { return entry(n); }, count, 97);
+        cache.waitUntilWarm();
+        QCOMPARE(cache.keptCount(script), count);
+        QCOMPARE(cache.keptCount(script == Script::Taiwan ? Script::HongKong : Script::Taiwan), 0);
+    }
+    for (int pass = 0; pass < 2; ++pass) { // the second from what the first kept
+        for (int row = 0; row < count; ++row) {
+            const QString text = entry(row);
+            ConversionMap expectedMap, map;
+            const QString expected = direct.convert(text, &expectedMap);
+            QCOMPARE(cache.convert(direct, text, &map), expected);
+            QVERIFY2(map == expectedMap, qPrintable(QStringLiteral("map of entry %1").arg(row + 1)));
+        }
+        QCOMPARE(cache.keptCount(script), count);
+    }
+    QVERIFY(cache.keptBytes(script) > 0);
+    // Simplified is never kept and comes back as it is.
+    ScriptConverter simplified;
+    ConversionMap map;
+    QCOMPARE(cache.convert(simplified, entry(8), &map), entry(8));
+    QCOMPARE(map, ConversionMap());
+}
+
+void TestScripts::newWarmingStopsTheOldOne_data()
+{
+    QTest::addColumn<bool>("otherScript"); // or stopped
+    QTest::newRow("switched to Hong Kong") << true;
+    QTest::newRow("switched to Simplified") << false;
+}
+
+// The worker is held inside its first text while the script changes: once
+// let go it finishes only that text for the old script.
+void TestScripts::newWarmingStopsTheOldOne()
+{
+    if (!traditionalDisplayAvailable())
+        QSKIP("built without OpenCC");
+    QFETCH(bool, otherScript);
+    const int count = storedEntryCount();
+    auto entered = std::make_shared<QSemaphore>();
+    auto letGo = std::make_shared<QSemaphore>();
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    ScriptConverter taiwan, hongKong;
+    QVERIFY(taiwan.setScript(Script::Taiwan));
+    QVERIFY(hongKong.setScript(Script::HongKong));
+    ConversionCache cache;
+    cache.warm(taiwan, [=](int n) {
+        if (!held->exchange(true)) {
+            entered->release();
+            letGo->acquire();
+        }
+        return entry(n);
+    }, count, 50);
+    QVERIFY(entered->tryAcquire(1, 60000));
+    if (otherScript)
+        cache.warm(hongKong, [](int n) { return entry(n); }, count, 50);
+    else
+        cache.stopWarming();
+    QVERIFY(cache.isWarming());
+    letGo->release();
+    cache.waitUntilWarm();
+    QVERIFY(!cache.isWarming());
+    QCOMPARE(cache.keptCount(Script::Taiwan), 1);
+    QCOMPARE(cache.keptCount(Script::HongKong), otherScript ? count : 0);
+
+    // What was kept for either script is that script's own conversion.
+    for (const Script script : {Script::Taiwan, Script::HongKong}) {
+        ScriptConverter direct;
+        QVERIFY(direct.setScript(script));
+        for (const int row : {49, 50, 51}) {
+            ConversionMap expectedMap, map;
+            QCOMPARE(cache.convert(direct, entry(row), &map), direct.convert(entry(row), &expectedMap));
+            QVERIFY(map == expectedMap);
+        }
+    }
+}
+
+// Asked for the text the worker has just taken (the largest entry, about
+// 25 ms to convert): whichever thread converts it, the other one waits for it
+// or leaves it, and the result is the direct conversion.
+void TestScripts::textInHandIsConvertedOnce()
+{
+    if (!traditionalDisplayAvailable())
+        QSKIP("built without OpenCC");
+    ScriptConverter direct;
+    QVERIFY(direct.setScript(Script::Taiwan));
+    auto taken = std::make_shared<QSemaphore>();
+    ConversionCache cache;
+    cache.warm(direct, [=](int n) {
+        const QString text = entry(n);
+        if (n == 97)
+            taken->release();
+        return text;
+    }, storedEntryCount(), 97);
+    QVERIFY(taken->tryAcquire(1, 60000));
+    ConversionMap map, expectedMap;
+    QCOMPARE(cache.convert(direct, entry(97), &map), direct.convert(entry(97), &expectedMap));
+    QVERIFY(map == expectedMap);
+    cache.waitUntilWarm();
+    QCOMPARE(cache.keptCount(Script::Taiwan), storedEntryCount());
+}
+
+// Destroyed with the worker converting: it finishes the text in hand and no
+// more texts are asked for afterwards (the sanitizer build checks the rest).
+void TestScripts::destroyedWhileWarming()
+{
+    if (!traditionalDisplayAvailable())
+        QSKIP("built without OpenCC");
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    auto entered = std::make_shared<QSemaphore>();
+    {
+        ScriptConverter direct;
+        QVERIFY(direct.setScript(Script::Taiwan));
+        ConversionCache cache;
+        cache.warm(direct, [=](int n) {
+            if (asked->fetch_add(1) == 0)
+                entered->release();
+            return entry(n);
+        }, storedEntryCount(), 0);
+        QVERIFY(entered->tryAcquire(1, 60000));
+        QCOMPARE(cache.convert(direct, entry(97)), direct.convert(entry(97)));
+    }
+    const int atEnd = asked->load();
+    QVERIFY(atEnd >= 1);
+    QTest::qWait(50);
+    QCOMPARE(asked->load(), atEnd);
 }
 
 QTEST_GUILESS_MAIN(TestScripts)

@@ -3,6 +3,7 @@
 #include "entryloader.h"
 #include "hitmarker.h"
 #include "readercommands.h"
+#include "conversioncache.h"
 #include "scriptdisplay.h"
 #include "searchpopup.h"
 
@@ -70,6 +71,11 @@ private slots:
     void keyCyclesScripts();
     void contextMenuOffersScripts();
     void missingConfigurationSaysSo();
+    void warmedSelectionsAreDirect_data();
+    void warmedSelectionsAreDirect();
+    void switchDuringWarmUpShowsNewScript();
+    void simplifiedDuringWarmUpIsExact();
+    void destroyedDuringWarmUp();
 
 private:
     void type(const QString &text);
@@ -335,6 +341,112 @@ void TestScriptWindow::missingConfigurationSaysSo()
     QVERIFY2(Form1->StatusBar1->currentMessage().contains(QStringLiteral("仍显示简体")),
              qPrintable(Form1->StatusBar1->currentMessage()));
     QVERIFY(Form1->StatusBar1->currentMessage().contains(QStringLiteral("s2twp.json")));
+}
+
+void TestScriptWindow::warmedSelectionsAreDirect_data()
+{
+    QTest::addColumn<Script>("script");
+    QTest::newRow("Taiwan") << Script::Taiwan;
+    QTest::newRow("Hong Kong") << Script::HongKong;
+}
+
+// Once warmed, every entry is shown from the cache (nothing more is kept on
+// choosing it) exactly as a direct conversion shows it, and hits found in the
+// Simplified text land where the direct map puts them.
+void TestScriptWindow::warmedSelectionsAreDirect()
+{
+    needTraditional();
+    QFETCH(Script, script);
+    velmora::ScriptConverter direct;
+    QVERIFY(direct.setScript(script));
+    Form1->ListBox1->setCurrentRow(40);
+    QVERIFY(Form1->showScript(script));
+    velmora::ConversionCache &cache = Form1->scriptDisplay()->cache();
+    cache.waitUntilWarm();
+    const int kept = cache.keptCount(script);
+    QVERIFY2(kept >= Form1->ListBox1->count(), qPrintable(QString::number(kept)));
+    // Every third unit, two long: spans inside, across and after changed phrases.
+    const auto everyThird = [](QStringView text) {
+        QList<velmora::TextSpan> spans;
+        for (qsizetype at = 0; at + 2 <= text.size(); at += 3)
+            spans.append({at, 2});
+        return spans;
+    };
+    for (int row = 0; row < Form1->ListBox1->count(); ++row) {
+        Form1->ListBox1->setCurrentRow(row);
+        const QString source = asShown(velmora::loadEntryText(row));
+        velmora::ConversionMap map;
+        QCOMPARE(Form1->Memo1->toPlainText(), direct.convert(source, &map));
+        QCOMPARE(Form1->scriptDisplay()->hitsInPane(Form1->Memo1, everyThird), map.toConverted(everyThird(source)));
+    }
+    QCOMPARE(cache.keptCount(script), kept);
+}
+
+// Switched on while the worker converts for the old script: the pane, and
+// each entry chosen then or later, is in the new script.
+void TestScriptWindow::switchDuringWarmUpShowsNewScript()
+{
+    needTraditional();
+    velmora::ScriptConverter hongKong;
+    QVERIFY(hongKong.setScript(Script::HongKong));
+    QVERIFY(Form1->showScript(Script::Taiwan));
+    Form1->ListBox1->setCurrentRow(97);
+    QVERIFY(Form1->showScript(Script::HongKong));
+    QCOMPARE(Form1->Memo1->toPlainText(), hongKong.convert(asShown(velmora::loadEntryText(97))));
+    QCOMPARE(Form1->Button2->text(), QStringLiteral("軟件更新"));
+    for (const int row : {98, 96, 0, 100, 97}) {
+        Form1->ListBox1->setCurrentRow(row);
+        QCOMPARE(Form1->Memo1->toPlainText(), hongKong.convert(asShown(velmora::loadEntryText(row))));
+    }
+    velmora::ConversionCache &cache = Form1->scriptDisplay()->cache();
+    cache.waitUntilWarm();
+    QVERIFY(cache.keptCount(Script::HongKong) >= Form1->ListBox1->count());
+    for (const int row : {99, 1, 50}) {
+        Form1->ListBox1->setCurrentRow(row);
+        QCOMPARE(Form1->Memo1->toPlainText(), hongKong.convert(asShown(velmora::loadEntryText(row))));
+    }
+}
+
+// Back to Simplified while the worker converts: every text exactly as
+// declared at once, and every entry exactly as loaded.
+void TestScriptWindow::simplifiedDuringWarmUpIsExact()
+{
+    needTraditional();
+    Form1->ListBox1->setCurrentRow(97);
+    const QMap<QString, QString> declared = followingTexts(Form1);
+    QVERIFY(Form1->showScript(Script::Taiwan));
+    QVERIFY(Form1->showScript(Script::Simplified));
+    const QMap<QString, QString> back = followingTexts(Form1);
+    for (auto it = declared.begin(); it != declared.end(); ++it)
+        QCOMPARE(back[it.key()], it.value());
+    for (int row = 0; row < Form1->ListBox1->count(); ++row) {
+        Form1->ListBox1->setCurrentRow(row);
+        QCOMPARE(Form1->Memo1->toPlainText(), asShown(velmora::loadEntryText(row)));
+    }
+    Form1->scriptDisplay()->cache().waitUntilWarm();
+    QVERIFY(!Form1->scriptDisplay()->cache().isWarming());
+}
+
+// Closing the window while the worker converts (after a switch, and right
+// after start-up in Taiwan script) ends it cleanly; the next window works.
+void TestScriptWindow::destroyedDuringWarmUp()
+{
+    needTraditional();
+    Form1->ListBox1->setCurrentRow(50);
+    QVERIFY(Form1->showScript(Script::Taiwan));
+    formfixture::destroy();
+    QVERIFY(formfixture::create(false));
+    Form1->ListBox1->setCurrentRow(50);
+    QVERIFY(Form1->showScript(Script::HongKong));
+    Form1->ListBox1->setCurrentRow(51);
+    formfixture::destroy();
+
+    QVERIFY(formfixture::create(false));
+    Form1->ListBox1->setCurrentRow(50);
+    QVERIFY(Form1->showScript(Script::Taiwan));
+    velmora::ScriptConverter taiwan;
+    QVERIFY(taiwan.setScript(Script::Taiwan));
+    QCOMPARE(Form1->Memo1->toPlainText(), taiwan.convert(asShown(velmora::loadEntryText(50))));
 }
 
 QTEST_MAIN(TestScriptWindow)

@@ -43,13 +43,27 @@ bool traditionalDisplayAvailable()
 
 TextSpan ConversionMap::toConverted(TextSpan source) const
 {
-    if (m_identity)
+    if (!m_units)
         return source;
+    const std::vector<int> &starts = m_units->start;
+    const std::vector<int> &ends = m_units->end;
     const qsizetype end = source.start + source.length;
     // First unit whose source reaches past the start, first unit wholly after the end.
-    const auto from = std::upper_bound(m_end.begin(), m_end.end(), source.start) - m_end.begin();
-    const auto to = std::lower_bound(m_start.begin(), m_start.end(), end) - m_start.begin();
+    const auto from = std::upper_bound(ends.begin(), ends.end(), source.start) - ends.begin();
+    const auto to = std::lower_bound(starts.begin(), starts.end(), end) - starts.begin();
     return {qsizetype(from), qMax<qsizetype>(0, to - from)};
+}
+
+size_t ConversionMap::bytes() const
+{
+    return m_units ? sizeof(Units) + (m_units->start.capacity() + m_units->end.capacity()) * sizeof(int) : 0;
+}
+
+bool operator==(const ConversionMap &a, const ConversionMap &b)
+{
+    if (a.m_units == b.m_units)
+        return true;
+    return a.m_units && b.m_units && a.m_units->start == b.m_units->start && a.m_units->end == b.m_units->end;
 }
 
 QList<TextSpan> ConversionMap::toConverted(const QList<TextSpan> &source) const
@@ -214,6 +228,7 @@ struct ScriptConverter::Private
 };
 
 ScriptConverter::ScriptConverter() : d(std::make_unique<Private>()) {}
+ScriptConverter::ScriptConverter(const ScriptConverter &other) : d(std::make_unique<Private>(*other.d)) {}
 ScriptConverter::~ScriptConverter() = default;
 
 bool ScriptConverter::setScript(Script script)
@@ -251,13 +266,14 @@ QString ScriptConverter::convert(const QString &simplified, ConversionMap *map) 
         for (size_t i = 0; identity && i < origin.size(); ++i)
             identity = origin[i].start == int(i) && origin[i].end == int(i) + 1;
         if (!identity) {
-            map->m_identity = false;
-            map->m_start.resize(origin.size());
-            map->m_end.resize(origin.size());
+            auto units = std::make_shared<ConversionMap::Units>();
+            units->start.resize(origin.size());
+            units->end.resize(origin.size());
             for (size_t i = 0; i < origin.size(); ++i) {
-                map->m_start[i] = origin[i].start;
-                map->m_end[i] = origin[i].end;
+                units->start[i] = origin[i].start;
+                units->end[i] = origin[i].end;
             }
+            map->m_units = std::move(units);
         }
         return result;
     } catch (...) {
@@ -352,6 +368,7 @@ struct ScriptConverter::Private
 };
 
 ScriptConverter::ScriptConverter() : d(std::make_unique<Private>()) {}
+ScriptConverter::ScriptConverter(const ScriptConverter &other) : d(std::make_unique<Private>(*other.d)) {}
 ScriptConverter::~ScriptConverter() = default;
 
 bool ScriptConverter::setScript(Script script)

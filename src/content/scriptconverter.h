@@ -35,11 +35,20 @@ public:
     TextSpan toConverted(TextSpan source) const;
     QList<TextSpan> toConverted(const QList<TextSpan> &source) const;
 
+    // Heap bytes the map holds; copies share them.
+    size_t bytes() const;
+    friend bool operator==(const ConversionMap &a, const ConversionMap &b);
+
 private:
     friend class ScriptConverter;
-    bool m_identity = true;
-    std::vector<int> m_start; // per unit of the converted text: its source range
-    std::vector<int> m_end;
+    struct Units
+    {
+        std::vector<int> start; // per unit of the converted text: its source range
+        std::vector<int> end;
+    };
+    // Shared and never changed once made, so copies are cheap and may be read
+    // from any thread; none for a map where every unit stays in place.
+    std::shared_ptr<const Units> m_units;
 };
 
 // Converts the handbook's Simplified text for display in one script.
@@ -48,7 +57,9 @@ class ScriptConverter
 public:
     ScriptConverter();
     ~ScriptConverter();
-    ScriptConverter(const ScriptConverter &) = delete;
+    // A copy shares the configurations opened so far. OpenCC only reads them
+    // once they are open, so a copy may convert in another thread.
+    ScriptConverter(const ScriptConverter &other);
     ScriptConverter &operator=(const ScriptConverter &) = delete;
 
     // Switches to a script, opening its OpenCC configuration the first time
