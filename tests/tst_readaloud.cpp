@@ -634,8 +634,12 @@ void TestReadAloud::voiceMenuSaysWhatIsMissing_data()
     QTest::newRow("still connecting") << int(SpeechEngine::State::Connecting) << "正在查找中文语音…" << "";
     QTest::newRow("no Mandarin voice") << int(SpeechEngine::State::Ready) << "没有中文语音：请安装 speech-dispatcher-espeak-ng"
                                        << "";
-    QTest::newRow("no engine") << int(SpeechEngine::State::Unavailable) << "正在查找中文语音…"
-                               << "qt6-speech-speechd-plugin";
+#if VELMORA_HAVE_SPEECH
+    const char *noEngine = "qt6-speech-speechd-plugin"; // what to install
+#else
+    const char *noEngine = "此版本不带语音引擎"; // nothing to install in this edition
+#endif
+    QTest::newRow("no engine") << int(SpeechEngine::State::Unavailable) << "正在查找中文语音…" << noEngine;
 }
 
 void TestReadAloud::voiceMenuSaysWhatIsMissing()
