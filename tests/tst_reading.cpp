@@ -69,6 +69,8 @@ private slots:
     void findBarStartsAtReadersPlace();
     void zoomKeepsFirstLine_data();
     void zoomKeepsFirstLine();
+    void zoomAtTheEndKeepsFirstLine_data();
+    void zoomAtTheEndKeepsFirstLine();
     void historyBackAndForward();
     void historyByMouseButtonsAndMenu();
     void manPageListsEveryKey();
@@ -715,6 +717,49 @@ void TestReading::zoomKeepsFirstLine()
                  qPrintable(QStringLiteral("%1 not in %2..%3").arg(start).arg(now.first).arg(now.second)));
     }
     // Back at the declared size, the very line is first again: no drift.
+    QTest::keyClick(Form1, Qt::Key_0, Qt::ControlModifier);
+    QApplication::processEvents();
+    QCOMPARE(lineAround(pane, firstInView(pane)).first, start);
+}
+
+void TestReading::zoomAtTheEndKeepsFirstLine_data()
+{
+    // The end of the longest entry, reached with Ctrl+End: the text above the
+    // place was never laid out, and the pane counts each of its blocks as
+    // one line.
+    QTest::addColumn<int>("linesUp"); // from where Ctrl+End left the top
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("in") << 40 << QList<int>{Qt::Key_Equal};
+    QTest::newRow("out") << 40 << QList<int>{Qt::Key_Minus};
+    QTest::newRow("in twice, then out") << 40 << QList<int>{Qt::Key_Equal, Qt::Key_Equal, Qt::Key_Minus};
+    QTest::newRow("in, from the last page") << 0 << QList<int>{Qt::Key_Equal, Qt::Key_Equal};
+}
+
+void TestReading::zoomAtTheEndKeepsFirstLine()
+{
+    QFETCH(int, linesUp);
+    QFETCH(QList<int>, keys);
+    Form1->ListBox1->setCurrentRow(97);
+    QPlainTextEdit *pane = Form1->Memo1;
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    QScrollBar *bar = pane->verticalScrollBar();
+    QVERIFY(bar->value() > 100);
+    bar->setValue(bar->value() - linesUp);
+    QApplication::processEvents();
+    const QTextBlock title = pane->document()->firstBlock();
+    const int start = lineAround(pane, firstInView(pane)).first;
+    QVERIFY(start > pane->document()->characterCount() / 2);
+    for (int key : keys) {
+        QTest::keyClick(Form1, Qt::Key(key), Qt::ControlModifier);
+        QApplication::processEvents();
+        const QPair<int, int> now = lineAround(pane, firstInView(pane));
+        QVERIFY2(now.first <= start && start < now.second,
+                 qPrintable(QStringLiteral("%1 not in %2..%3").arg(start).arg(now.first).arg(now.second)));
+        // A new size clears every layout; the place is found without laying
+        // out again the text far above it.
+        QCOMPARE(title.layout()->lineCount(), 0);
+    }
     QTest::keyClick(Form1, Qt::Key_0, Qt::ControlModifier);
     QApplication::processEvents();
     QCOMPARE(lineAround(pane, firstInView(pane)).first, start);
