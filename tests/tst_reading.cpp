@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <algorithm>
 #include <csignal>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -62,6 +63,8 @@ private slots:
     void placementKeepsTitleBarOnScreen();
     void aboutShowsVersionAndLicence();
     void searchNeedsEveryWord();
+    void resultRowsHoldTheirText_data();
+    void resultRowsHoldTheirText();
     void hitCounterInStatusBar();
     void findBarMarksAsTyped();
     void findBarKeys_data();
@@ -519,6 +522,68 @@ QPair<int, int> lineAround(const QPlainTextEdit *pane, int position)
 }
 
 } // namespace
+
+void TestReading::resultRowsHoldTheirText_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::newRow("one character, most entries") << QStringLiteral("水");
+    QTest::newRow("the commonest character") << QStringLiteral("的");
+    QTest::newRow("pinyin") << QStringLiteral("gaoxueya");
+    QTest::newRow("two words") << QStringLiteral("肝脏 饮酒");
+    QTest::newRow("a long title") << QStringLiteral("常见食物营养指南");
+    QTest::newRow("nothing found") << QStringLiteral("没有这种说法的词语组合");
+}
+
+// The rows share one height; every result's text still fits its row, as a
+// list measuring each row on its own lays it out.
+void TestReading::resultRowsHoldTheirText()
+{
+    QFETCH(QString, query);
+    Form1->openSearch();
+    type(query);
+    QApplication::processEvents();
+    QListWidget *results = searchPopup()->results();
+    const auto found = Form1->handbookSearch().find(query);
+    QCOMPARE(results->count(), qMax<qsizetype>(1, found.size()));
+    for (int i = 0; i < found.size(); ++i) {
+        QCOMPARE(results->item(i)->data(Qt::UserRole).toInt(), found[i].document);
+        QVERIFY(results->item(i)->text().startsWith(found[i].title + u'\n' + found[i].reading + u'\n'));
+    }
+
+    // Each text as tall as it lays out in a list like this one, with or
+    // without the scroll bar.
+    bool sameFont = true;
+    const auto natural = [&](bool withBar) {
+        QListWidget probe(searchPopup()); // under the window's style sheet too
+        probe.setStyleSheet(results->styleSheet());
+        probe.setWordWrap(true);
+        probe.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        probe.setVerticalScrollBarPolicy(withBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        probe.setGeometry(results->geometry());
+        for (int i = 0; i < results->count(); ++i)
+            probe.addItem(results->item(i)->text());
+        probe.show();
+        sameFont = sameFont && probe.font() == results->font();
+        QList<int> heights;
+        for (int i = 0; i < probe.count(); ++i)
+            heights << probe.visualItemRect(probe.item(i)).height();
+        return heights;
+    };
+    const QList<int> here = natural(results->verticalScrollBar()->isVisible());
+    const QList<int> narrowest = natural(true);
+    QVERIFY(sameFont);
+    int previousBottom = -1;
+    for (int i = 0; i < results->count(); ++i) {
+        const QRect row = results->visualItemRect(results->item(i));
+        QVERIFY2(row.height() >= here[i], qPrintable(QStringLiteral("row %1: %2 px for %3 px of text")
+                                                          .arg(i).arg(row.height()).arg(here[i])));
+        QVERIFY(row.top() > previousBottom);
+        previousBottom = row.bottom();
+    }
+    // No taller than the tallest text needs.
+    const int tallest = *std::max_element(narrowest.begin(), narrowest.end());
+    QVERIFY(results->visualItemRect(results->item(0)).height() <= tallest);
+}
 
 void TestReading::aboutShowsVersionAndLicence()
 {
