@@ -1,14 +1,17 @@
 // Screenshots of the reading pane for a person to look at, not a test:
-// typography, a selected link, the find bar and the hit counter, and the
-// About page, in the desktop's palette or (--dark) a dark one.
+// typography, a selected link, the find bar and the hit counter, the About
+// page and the whole-handbook search's results, in the desktop's palette or
+// (--dark) a dark one.
 //   readingshots OUTDIR [--dark]      (under Xvfb: -platform xcb)
 #include "formfixture.h"
 #include "crossreferencelinks.h"
 #include "findbar.h"
+#include "searchpopup.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPalette>
 #include <QTest>
 
@@ -66,6 +69,22 @@ int main(int argc, char **argv)
     shot(QStringLiteral("4-chapter-links"));
     Form1->PageControl1->setCurrentIndex(2);
     shot(QStringLiteral("5-about"));
+
+    // The whole-handbook search with many results, at its top and its end.
+    Form1->PageControl1->setCurrentIndex(0);
+    Form1->openSearch();
+    for (const QString &query : {QStringLiteral("水"), QStringLiteral("gaoxueya")}) {
+        QLineEdit *search = Form1->searchPopup()->field();
+        search->clear();
+        for (const QChar c : query) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(search, &press);
+        }
+        const QString name = query == u"水" ? QStringLiteral("one-character") : QStringLiteral("pinyin");
+        shot(QStringLiteral("6-search-%1").arg(name));
+        Form1->searchPopup()->results()->scrollToBottom();
+        shot(QStringLiteral("7-search-%1-end").arg(name));
+    }
     formfixture::destroy();
     return 0;
 }

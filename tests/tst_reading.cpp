@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <algorithm>
 #include <csignal>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -62,6 +63,8 @@ private slots:
     void placementKeepsTitleBarOnScreen();
     void aboutShowsVersionAndLicence();
     void searchNeedsEveryWord();
+    void resultRowsHoldTheirText_data();
+    void resultRowsHoldTheirText();
     void hitCounterInStatusBar();
     void findBarMarksAsTyped();
     void findBarKeys_data();
@@ -69,6 +72,8 @@ private slots:
     void findBarStartsAtReadersPlace();
     void zoomKeepsFirstLine_data();
     void zoomKeepsFirstLine();
+    void zoomAtTheEndKeepsFirstLine_data();
+    void zoomAtTheEndKeepsFirstLine();
     void historyBackAndForward();
     void historyByMouseButtonsAndMenu();
     void manPageListsEveryKey();
@@ -518,6 +523,68 @@ QPair<int, int> lineAround(const QPlainTextEdit *pane, int position)
 
 } // namespace
 
+void TestReading::resultRowsHoldTheirText_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::newRow("one character, most entries") << QStringLiteral("水");
+    QTest::newRow("the commonest character") << QStringLiteral("的");
+    QTest::newRow("pinyin") << QStringLiteral("gaoxueya");
+    QTest::newRow("two words") << QStringLiteral("肝脏 饮酒");
+    QTest::newRow("a long title") << QStringLiteral("常见食物营养指南");
+    QTest::newRow("nothing found") << QStringLiteral("没有这种说法的词语组合");
+}
+
+// The rows share one height; every result's text still fits its row, as a
+// list measuring each row on its own lays it out.
+void TestReading::resultRowsHoldTheirText()
+{
+    QFETCH(QString, query);
+    Form1->openSearch();
+    type(query);
+    QApplication::processEvents();
+    QListWidget *results = searchPopup()->results();
+    const auto found = Form1->handbookSearch().find(query);
+    QCOMPARE(results->count(), qMax<qsizetype>(1, found.size()));
+    for (int i = 0; i < found.size(); ++i) {
+        QCOMPARE(results->item(i)->data(Qt::UserRole).toInt(), found[i].document);
+        QVERIFY(results->item(i)->text().startsWith(found[i].title + u'\n' + found[i].reading + u'\n'));
+    }
+
+    // Each text as tall as it lays out in a list like this one, with or
+    // without the scroll bar.
+    bool sameFont = true;
+    const auto natural = [&](bool withBar) {
+        QListWidget probe(searchPopup()); // under the window's style sheet too
+        probe.setStyleSheet(results->styleSheet());
+        probe.setWordWrap(true);
+        probe.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        probe.setVerticalScrollBarPolicy(withBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        probe.setGeometry(results->geometry());
+        for (int i = 0; i < results->count(); ++i)
+            probe.addItem(results->item(i)->text());
+        probe.show();
+        sameFont = sameFont && probe.font() == results->font();
+        QList<int> heights;
+        for (int i = 0; i < probe.count(); ++i)
+            heights << probe.visualItemRect(probe.item(i)).height();
+        return heights;
+    };
+    const QList<int> here = natural(results->verticalScrollBar()->isVisible());
+    const QList<int> narrowest = natural(true);
+    QVERIFY(sameFont);
+    int previousBottom = -1;
+    for (int i = 0; i < results->count(); ++i) {
+        const QRect row = results->visualItemRect(results->item(i));
+        QVERIFY2(row.height() >= here[i], qPrintable(QStringLiteral("row %1: %2 px for %3 px of text")
+                                                          .arg(i).arg(row.height()).arg(here[i])));
+        QVERIFY(row.top() > previousBottom);
+        previousBottom = row.bottom();
+    }
+    // No taller than the tallest text needs.
+    const int tallest = *std::max_element(narrowest.begin(), narrowest.end());
+    QVERIFY(results->visualItemRect(results->item(0)).height() <= tallest);
+}
+
 void TestReading::aboutShowsVersionAndLicence()
 {
     Form1->PageControl1->setCurrentIndex(2);
@@ -715,6 +782,49 @@ void TestReading::zoomKeepsFirstLine()
                  qPrintable(QStringLiteral("%1 not in %2..%3").arg(start).arg(now.first).arg(now.second)));
     }
     // Back at the declared size, the very line is first again: no drift.
+    QTest::keyClick(Form1, Qt::Key_0, Qt::ControlModifier);
+    QApplication::processEvents();
+    QCOMPARE(lineAround(pane, firstInView(pane)).first, start);
+}
+
+void TestReading::zoomAtTheEndKeepsFirstLine_data()
+{
+    // The end of the longest entry, reached with Ctrl+End: the text above the
+    // place was never laid out, and the pane counts each of its blocks as
+    // one line.
+    QTest::addColumn<int>("linesUp"); // from where Ctrl+End left the top
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("in") << 40 << QList<int>{Qt::Key_Equal};
+    QTest::newRow("out") << 40 << QList<int>{Qt::Key_Minus};
+    QTest::newRow("in twice, then out") << 40 << QList<int>{Qt::Key_Equal, Qt::Key_Equal, Qt::Key_Minus};
+    QTest::newRow("in, from the last page") << 0 << QList<int>{Qt::Key_Equal, Qt::Key_Equal};
+}
+
+void TestReading::zoomAtTheEndKeepsFirstLine()
+{
+    QFETCH(int, linesUp);
+    QFETCH(QList<int>, keys);
+    Form1->ListBox1->setCurrentRow(97);
+    QPlainTextEdit *pane = Form1->Memo1;
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    QScrollBar *bar = pane->verticalScrollBar();
+    QVERIFY(bar->value() > 100);
+    bar->setValue(bar->value() - linesUp);
+    QApplication::processEvents();
+    const QTextBlock title = pane->document()->firstBlock();
+    const int start = lineAround(pane, firstInView(pane)).first;
+    QVERIFY(start > pane->document()->characterCount() / 2);
+    for (int key : keys) {
+        QTest::keyClick(Form1, Qt::Key(key), Qt::ControlModifier);
+        QApplication::processEvents();
+        const QPair<int, int> now = lineAround(pane, firstInView(pane));
+        QVERIFY2(now.first <= start && start < now.second,
+                 qPrintable(QStringLiteral("%1 not in %2..%3").arg(start).arg(now.first).arg(now.second)));
+        // A new size clears every layout; the place is found without laying
+        // out again the text far above it.
+        QCOMPARE(title.layout()->lineCount(), 0);
+    }
     QTest::keyClick(Form1, Qt::Key_0, Qt::ControlModifier);
     QApplication::processEvents();
     QCOMPARE(lineAround(pane, firstInView(pane)).first, start);

@@ -28,6 +28,7 @@ private slots:
     void traditionalQueries();
     void everyTitleByEveryScriptAndReading();
     void wordsInEitherScript();
+    void latinNeedsNoReadingBack();
 
     void words_data();
     void words();
@@ -219,23 +220,34 @@ void TestSearch::pinyin_data()
     QTest::newRow("ü as v") << "lvcha" << QList<int>{202};
     QTest::newRow("ü") << "lǜchá" << QList<int>{202};
     QTest::newRow("not pinyin") << "pm2.5" << QList<int>{};
+    // Latin letters in a text, and as pinyin: b(iàn) mì is 便秘.
+    QTest::newRow("Latin in the text") << "bmi" << QList<int>{64, 300};
+    QTest::newRow("Latin in the text, full-width") << "ＢＭＩ" << QList<int>{64, 300};
+    QTest::newRow("Latin beside Chinese") << "bmi与" << QList<int>{300};
 }
 
 void TestSearch::pinyin()
 {
     QFETCH(QString, query);
     QFETCH(QList<int>, documents);
-    HandbookSearch search;
-    search.add(0, QStringLiteral("人体排毒时间表"),
-               QStringLiteral("人体排毒时间表\n\n\u3000\u3000早上9:00-11:00\n\n\u3000\u3000上午精力较好，宜专心工作。"));
-    search.add(9, QStringLiteral("皮肤"), QStringLiteral("皮肤是人体面积最大的器官。多喝水。"));
-    search.add(17, QStringLiteral("膳食纤维是肠道清道夫"), QStringLiteral("膳食纤维有助于维持规律排便。"));
-    search.add(64, QStringLiteral("便秘了怎么办"), QStringLiteral("膳食纤维不足是常见原因。"));
-    search.add(82, QStringLiteral("控制体重"), QStringLiteral("体重过重会增加高血压的风险。"));
-    search.add(200, QStringLiteral("先"), QStringLiteral("。"));
-    search.add(201, QStringLiteral("西安"), QStringLiteral("。"));
-    search.add(202, QStringLiteral("绿茶"), QStringLiteral("。"));
-    QCOMPARE(documentsOf(search.find(query)), documents);
+    // As the reader searches too, with the folder for Traditional queries.
+    ScriptFolder folder;
+    const ScriptFolder *const folders[] = {nullptr, &folder};
+    for (const ScriptFolder *withFolder : folders) {
+        HandbookSearch search;
+        search.setFolder(withFolder);
+        search.add(0, QStringLiteral("人体排毒时间表"),
+                   QStringLiteral("人体排毒时间表\n\n\u3000\u3000早上9:00-11:00\n\n\u3000\u3000上午精力较好，宜专心工作。"));
+        search.add(9, QStringLiteral("皮肤"), QStringLiteral("皮肤是人体面积最大的器官。多喝水。"));
+        search.add(17, QStringLiteral("膳食纤维是肠道清道夫"), QStringLiteral("膳食纤维有助于维持规律排便。"));
+        search.add(64, QStringLiteral("便秘了怎么办"), QStringLiteral("膳食纤维不足是常见原因。"));
+        search.add(82, QStringLiteral("控制体重"), QStringLiteral("体重过重会增加高血压的风险。"));
+        search.add(200, QStringLiteral("先"), QStringLiteral("。"));
+        search.add(201, QStringLiteral("西安"), QStringLiteral("。"));
+        search.add(202, QStringLiteral("绿茶"), QStringLiteral("。"));
+        search.add(300, QStringLiteral("体检"), QStringLiteral("BMI与身高有关。"));
+        QCOMPARE(documentsOf(search.find(query)), documents);
+    }
 }
 
 void TestSearch::pinyinReadingShown()
@@ -323,12 +335,33 @@ void TestSearch::wordsInEitherScript()
     search.setFolder(&folder);
     search.add(5, QStringLiteral("加工食品"), QStringLiteral("少吃方便面和火腿肠。"));
     search.add(82, QStringLiteral("体重"), QStringLiteral("控制体重有助于预防高血压。"));
+    search.add(6, QStringLiteral("体检"), QStringLiteral("BMI与体重有关。"));
     QCOMPARE(documentsOf(search.find(QStringLiteral("泡麵 火腿腸"))), QList<int>{5});
     QCOMPARE(search.find(QStringLiteral("泡麵 火腿腸"))[0].hits, 2);
     QCOMPARE(search.hitsIn(QStringLiteral("少吃方便面和火腿肠。"), QStringLiteral("火腿腸 泡麵")),
              (QList<TextSpan>{{2, 3}, {6, 3}}));
     QVERIFY(search.find(QStringLiteral("泡麵 火星")).isEmpty());
     QCOMPARE(documentsOf(search.find(QStringLiteral("gao xue ya"))), QList<int>{82});
+    // A Latin word beside a Traditional one: each read as it needs.
+    QCOMPARE(documentsOf(search.find(QStringLiteral("bmi 體重"))), QList<int>{6});
+    QCOMPARE(documentsOf(search.find(QStringLiteral("體重 ＢＭＩ"))), QList<int>{6});
+}
+
+// The search skips OpenCC for Latin words (pinyin with its tone marks among
+// them): reading them back as Simplified must change nothing.
+void TestSearch::latinNeedsNoReadingBack()
+{
+    ScriptFolder folder;
+    if (!folder.isActive())
+        QSKIP("built without OpenCC");
+    QString latin;
+    for (char16_t c = 0x21; c < 0x0250; ++c)
+        if (c < 0x7F || c > 0xA0)
+            latin += QChar(c);
+    for (char16_t c = 0x0300; c < 0x0370; ++c)
+        latin += QChar(c);
+    const QString folded = foldForSearch(latin);
+    QCOMPARE(folder.queryForms(folded), QStringList{folded});
 }
 
 // Every contents row is found by its own title as Taiwan and Hong Kong show

@@ -122,11 +122,29 @@ struct HandbookSearch::Prepared
     pinyin::Query reading;    // the whole query
 };
 
+namespace {
+
+// Latin letters with their tone marks, digits and ASCII signs: OpenCC's
+// readings back to Simplified leave every one of them as it is.
+bool nothingToReadBack(QStringView word)
+{
+    return std::all_of(word.begin(), word.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x0250 || (u >= 0x0300 && u < 0x0370);
+    });
+}
+
+} // namespace
+
 HandbookSearch::Prepared HandbookSearch::prepare(const QString &query) const
 {
     Prepared prepared{{}, pinyin::Query(foldForSearch(query.trimmed()))};
-    for (const QString &word : queryWords(query))
-        prepared.words.append(m_folder ? m_folder->queryForms(word) : QStringList{word});
+    // A pinyin or Latin word skips the folder: it runs OpenCC three times a
+    // word, and prepare() runs once for every result's snippet too.
+    for (const QString &word : queryWords(query)) {
+        const bool read = m_folder && !nothingToReadBack(word);
+        prepared.words.append(read ? m_folder->queryForms(word) : QStringList{word});
+    }
     return prepared;
 }
 

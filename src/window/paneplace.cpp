@@ -32,14 +32,15 @@ void scrollToTop(QPlainTextEdit *pane, int position)
     const QTextBlock target = doc->findBlock(qBound(0, position, doc->characterCount() - 1));
     if (!target.isValid())
         return;
-    // Every block up to the target laid out, so its first line number is
-    // the real one and not an estimate.
+    // Only the target is laid out. The blocks above keep the line counts the
+    // document holds for them, estimates or not, and the scroll bar counts
+    // the same way, so the target's first line number finds the target; the
+    // pane lays out the rest as it shows it.
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
-        layout->blockBoundingRect(b);
-        if (b == target)
-            break;
-    }
+    layout->blockBoundingRect(target);
+    // A new default font leaves the scroll range as the old font had it, and
+    // the target's line could lie beyond it: the pane counts it again.
+    emit layout->documentSizeChanged(layout->documentSize());
     const QTextLine line = target.layout()->lineForTextPosition(position - target.position());
     const int lineNumber = target.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
     pane->verticalScrollBar()->setValue(lineNumber);

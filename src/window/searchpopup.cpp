@@ -7,9 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace velmora {
 
@@ -43,10 +47,59 @@ QString resultListStyle()
     return {};
 }
 
+// Every result is a title, its pinyin and a snippet, so the rows can share
+// one height and the list lays out three texts, not every result: wrapping
+// 87 of them before the first paint cost more than the search itself.
+class ResultList : public QListWidget
+{
+public:
+    explicit ResultList(QWidget *parent) : QListWidget(parent) { setUniformItemSizes(true); }
+
+    // A height that holds every row's text: the rows whose text looks longest
+    // are laid out, as wide as a row is with the scroll bar shown.
+    int rowHeight() const
+    {
+        const int n = count();
+        if (n == 0)
+            return 0;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const int width = qMax(1, maximumViewportSize().width() - verticalScrollBar()->sizeHint().width());
+        option.rect = QRect(0, 0, width, qMax(1, viewport()->height()));
+        const QFontMetrics metrics(option.font);
+        const int wide = qMax(1, metrics.horizontalAdvance(QChar(0x6C34)));
+        const int narrow = qMax(1, metrics.averageCharWidth());
+        // Lines and width as characters count them, without shaping.
+        const auto guess = [&](const QString &text) {
+            qint64 lines = 0, extent = 0;
+            for (const QStringView line : QStringView(text).split(u'\n')) {
+                qint64 w = 0;
+                for (const QChar c : line)
+                    w += c.unicode() >= 0x2E80 ? wide : narrow;
+                lines += qMax<qint64>(1, (w + width - 1) / width);
+                extent += w;
+            }
+            return std::pair{lines, extent};
+        };
+        std::vector<std::pair<std::pair<qint64, qint64>, int>> rows;
+        rows.reserve(n);
+        for (int row = 0; row < n; ++row)
+            rows.push_back({guess(item(row)->text()), row});
+        constexpr int Measured = 3;
+        const auto last = rows.begin() + qMin<int>(Measured, n);
+        std::partial_sort(rows.begin(), last, rows.end(),
+                          [](const auto &a, const auto &b) { return a.first > b.first; });
+        int height = 0;
+        for (auto it = rows.begin(); it != last; ++it)
+            height = qMax(height, itemDelegate()->sizeHint(option, indexFromItem(item(it->second))).height());
+        return height;
+    }
+};
+
 } // namespace
 
 SearchPopup::SearchPopup(const HandbookSearch &search, QWidget *parent)
-    : QFrame(parent), m_search(search), m_field(new QLineEdit(this)), m_results(new QListWidget(this))
+    : QFrame(parent), m_search(search), m_field(new QLineEdit(this)), m_results(new ResultList(this))
 {
     setObjectName(QStringLiteral("SearchPopup"));
     setFrameShape(QFrame::StyledPanel);
@@ -154,6 +207,9 @@ void SearchPopup::refresh()
         auto *none = new QListWidgetItem(m_shown(tr("没有找到“%1”")).arg(shortQuery(query.trimmed())), m_results);
         none->setFlags(Qt::NoItemFlags);
     }
+    const QSize rowSize(0, static_cast<ResultList *>(m_results)->rowHeight());
+    for (int row = 0; row < m_results->count(); ++row)
+        m_results->item(row)->setSizeHint(rowSize);
     if (!found.isEmpty())
         m_results->setCurrentRow(0);
 }
