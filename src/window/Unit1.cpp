@@ -24,12 +24,14 @@ using velmora::Application;
 
 TForm1 *Form1 = nullptr;
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+// A fixed dialog-like frame: minimize and close, no maximize. Given at
+// construction: setting them after the definition is loaded re-parents the
+// window and resolves every control's style again.
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint)
 {
     setupUi(this);
-    // A fixed dialog-like frame: minimize and close, no maximize.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_StyledBackground);
 
     connect(ListBox1, &velmora::ListBox::click, this,
