@@ -172,7 +172,7 @@ void TForm1::setUpReadingAids()
         });
     }
 
-    for (QPlainTextEdit *pane : {Memo1, Memo2}) {
+    for (QPlainTextEdit *pane : std::initializer_list<QPlainTextEdit *>{Memo1, Memo2}) {
         pane->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(pane, &QWidget::customContextMenuRequested, this,
                 [this, pane](const QPoint &pos) { showContextMenu(pane, pos); });
