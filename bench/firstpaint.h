@@ -8,9 +8,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 // Ends the program once the window has painted for the first time, so a
-// profiler run counts exactly what start-up costs. With VELMORA_PROBE_STAY
+// profiler run counts exactly what start-up costs: at once, without tearing
+// down the window and the application, which costs millions of instructions
+// more in some runs than in others. With VELMORA_PROBE_STAY
 // set it keeps running and prints the wall-clock time the first frame was
 // done instead, for bench/startup.sh to set against the time it started it.
 class QuitAfterFirstPaint : public QObject
@@ -31,8 +34,8 @@ protected:
             // runs once the whole frame has been painted and flushed.
             QTimer::singleShot(0, qApp, [stay = m_stay] {
                 if (!stay) {
-                    QCoreApplication::quit();
-                    return;
+                    std::fflush(nullptr);
+                    std::_Exit(0);
                 }
                 const auto now = std::chrono::system_clock::now().time_since_epoch();
                 std::printf("first-paint %lld\n",
