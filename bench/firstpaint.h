@@ -39,7 +39,8 @@ protected:
                 }
                 const auto now = std::chrono::system_clock::now().time_since_epoch();
                 std::printf("first-paint %lld\n",
-                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                            static_cast<long long>(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
                 std::fflush(stdout);
             });
         }

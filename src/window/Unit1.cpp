@@ -28,8 +28,9 @@ TForm1 *Form1 = nullptr;
 // construction: setting them after the definition is loaded re-parents the
 // window and resolves every control's style again.
 TForm1::TForm1(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint)
 {
     setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
