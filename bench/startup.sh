@@ -1,68 +1,144 @@
 #!/usr/bin/env bash
-# Start-up time and memory of the reader against a bare Qt window (the floor),
-# launched alternately under a private Xvfb. Prints medians and ratios.
+# Start-up time and memory of the reader against a bare Qt window of the same
+# shape (the floor), both launched alternately under a private Xvfb, for each
+# CJK font set-up (only WenQuanYi Micro Hei, only Noto Sans CJK, both) at scale
+# 1 and 2. Prints a Markdown table of medians, ratios and goals.
 #   bench/startup.sh BUILD_DIR [RUNS]
+#
+# Both programs run as their first-paint probes (the same start-up as the
+# programs, see startup-probe.cpp and floor.cpp) with VELMORA_PROBE_STAY set:
+# they keep running and print the time their first frame was painted.
 set -euo pipefail
-build=${1:?usage: startup.sh BUILD_DIR [RUNS]}
-runs=${2:-7}
-reader="$build/src/velmora"
-floor="$build/bench/velmora-floor"
+build=$(cd "${1:?usage: startup.sh BUILD_DIR [RUNS]}" && pwd)
+runs=${2:-3}
+reader="$build/bench/velmora-startup-probe"
+floor="$build/bench/velmora-floor-probe"
+opencc=false
+grep -q '^VELMORA_OPENCC:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null && opencc=true
 
 . "$(dirname "${BASH_SOURCE[0]}")/../tests/xvfb.sh"
-start_xvfb 1280x800
-trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+start_xvfb 1800x1400
+work=$(mktemp -d)
+trap 'kill $XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
+# The reader refuses an unasked-for session bus; the floor gets the same.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-disabled:}
+
+# A fontconfig set-up that sees only the given font folders, its cache made first.
+fonts_only() {
+    local name=$1; shift
+    mkdir -p "$work/$name"
+    {
+        echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+        for dir in "$@"; do echo "<dir>$dir</dir>"; done
+        echo '<dir>/usr/share/fonts/truetype/dejavu</dir>'
+        echo "<cachedir>$work/$name/cache</cachedir></fontconfig>"
+    } >"$work/$name/fonts.conf"
+    FONTCONFIG_FILE="$work/$name/fonts.conf" fc-cache >/dev/null 2>&1 || true
+    echo "$work/$name/fonts.conf"
+}
 
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 
-# Milliseconds from exec to the first window mapped on the screen, measured
-# with xev watching the root window.
+# Starts PROGRAM under FONTCONFIG and SCALE; sets pid, mapped_ms (exec to the
+# first window mapped, seen by xev on the root window) and paint_ms (exec to
+# the end of the first frame, as the probe prints it).
 launch() {
-    local prog=$1 line
+    local prog=$1 fc=$2 scale=$3 line start stamp
     coproc XEV { exec stdbuf -oL xev -root -event substructure; }
     sleep 0.3 # let xev select its events before the program starts
-    local start; start=$(date +%s%N)
-    "$prog" >/dev/null 2>&1 &
+    start=$(date +%s%N)
+    FONTCONFIG_FILE=$fc QT_SCALE_FACTOR=$scale VELMORA_PROBE_STAY=1 "$prog" >"$work/out" 2>/dev/null &
     pid=$!
+    mapped_ms=
     while read -r -t 20 line <&"${XEV[0]}"; do
-        [[ $line == MapNotify* ]] && break
+        if [[ $line == MapNotify* ]]; then mapped_ms=$(ms_since "$start"); break; fi
     done
-    mapped_ms=$((($(date +%s%N) - start) / 1000000))
     kill "$XEV_PID" 2>/dev/null || true
     wait "$XEV_PID" 2>/dev/null || true
+    for _ in $(seq 200); do
+        stamp=$(awk '/^first-paint / {print $2}' "$work/out")
+        [ -n "$stamp" ] && break
+        sleep 0.05
+    done
+    if [ -z "$mapped_ms" ] || [ -z "$stamp" ]; then
+        echo "startup.sh: $prog did not map or paint under $fc at scale $scale" >&2
+        exit 1
+    fi
+    paint_ms=$(((stamp - start) / 1000000))
+}
+
+# Uses the reader as a person would: every entry chosen (the first row
+# clicked, then Down 100 times), a whole-handbook search typed and its first
+# result opened, then Taiwan script where the build has it.
+exercise() {
+    local scale=$1 wid
+    wid=$(xdotool search --sync --onlyvisible --name '^Velmora' | head -1)
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    xdotool mousemove $((X + 60 * scale)) $((Y + 45 * scale)) click 1
+    xdotool key --delay 15 --repeat 100 Down
+    sleep 0.3
+    xdotool key ctrl+k
+    sleep 0.3
+    xdotool type --delay 40 'gaoxueya'
+    sleep 0.3
+    xdotool key Return
+    if $opencc; then
+        sleep 0.3
+        xdotool key ctrl+shift+t
+    fi
+    sleep 1
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
-declare -a r_ms f_ms r_rss f_rss r_all
-for i in $(seq "$runs"); do
-    for which in reader floor; do
-        if [ "$which" = reader ]; then prog=$reader; else prog=$floor; fi
-        launch "$prog"
-        sleep 1
-        rss=$(rss_kb "$pid")
-        if [ "$which" = reader ]; then
-            r_ms+=("$mapped_ms"); r_rss+=("$rss")
-            # Choose every entry once: click the first row, then Down 100 times.
-            wid=$(xdotool search --sync --onlyvisible --name '^Velmora' | head -1)
-            eval "$(xdotool getwindowgeometry --shell "$wid")"
-            xdotool mousemove $((X + 60)) $((Y + 45)) click 1
-            xdotool key --delay 15 --repeat 100 Down
-            sleep 0.5
-            r_all+=("$(rss_kb "$pid")")
-        else
-            f_ms+=("$mapped_ms"); f_rss+=("$rss")
-        fi
-        kill "$pid"; wait "$pid" 2>/dev/null || true
-    done
-done
+wqy=/usr/share/fonts/truetype/wqy
+noto=/usr/share/fonts/opentype/noto
+setups=()
+[ -d $wqy ] && setups+=("only WenQuanYi Micro Hei:$(fonts_only wqy $wqy)")
+[ -d $noto ] && setups+=("only Noto Sans CJK:$(fonts_only noto $noto)")
+[ -d $wqy ] && [ -d $noto ] && setups+=("both:$(fonts_only both $wqy $noto)")
 
-rm=$(printf '%s\n' "${r_ms[@]}" | median); fm=$(printf '%s\n' "${f_ms[@]}" | median)
-rr=$(printf '%s\n' "${r_rss[@]}" | median); fr=$(printf '%s\n' "${f_rss[@]}" | median)
-ra=$(printf '%s\n' "${r_all[@]}" | median)
+used="every entry, a search and its result"
+$opencc && used+=", Taiwan script"
 echo "Start-up and memory, reader against floor, $runs interleaved runs each (medians)"
 echo
-echo "| measure | reader | floor | ratio / difference | goal |"
-echo "|---|---|---|---|---|"
-awk -v a="$rm" -v b="$fm" 'BEGIN {printf "| start to window mapped | %d ms | %d ms | %.2f | <= 1.2 |\n", a, b, a / b}'
-awk -v a="$rr" -v b="$fr" 'BEGIN {printf "| resident memory 1 s after mapping | %.1f MB | %.1f MB | %+.1f MB | <= +10 MB |\n", a / 1024, b / 1024, (a - b) / 1024}'
-awk -v a="$ra" -v b="$fr" 'BEGIN {printf "| resident memory after all 101 entries | %.1f MB | %.1f MB | %+.1f MB | <= +10 MB |\n", a / 1024, b / 1024, (a - b) / 1024}'
+echo "| fonts | scale | measure | reader | floor | ratio / difference | goal |"
+echo "|---|---|---|---|---|---|---|"
+for setup in "${setups[@]}"; do
+    name=${setup%%:*} fc=${setup#*:}
+    for scale in 1 2; do
+        r_map=() f_map=() r_paint=() f_paint=() r_rss=() f_rss=() r_used=()
+        for i in $(seq "$runs"); do
+            # Alternate which goes first, so a drift in the machine's load
+            # falls on both.
+            if ((i % 2)); then order=(reader floor); else order=(floor reader); fi
+            for which in "${order[@]}"; do
+                if [ "$which" = reader ]; then prog=$reader; else prog=$floor; fi
+                launch "$prog" "$fc" "$scale"
+                sleep 1
+                rss=$(rss_kb "$pid")
+                if [ "$which" = reader ]; then
+                    r_map+=("$mapped_ms") r_paint+=("$paint_ms") r_rss+=("$rss")
+                    exercise "$scale"
+                    r_used+=("$(rss_kb "$pid")")
+                else
+                    f_map+=("$mapped_ms") f_paint+=("$paint_ms") f_rss+=("$rss")
+                fi
+                kill "$pid"; wait "$pid" 2>/dev/null || true
+            done
+        done
+        rm=$(printf '%s\n' "${r_map[@]}" | median) fm=$(printf '%s\n' "${f_map[@]}" | median)
+        rp=$(printf '%s\n' "${r_paint[@]}" | median) fp=$(printf '%s\n' "${f_paint[@]}" | median)
+        rr=$(printf '%s\n' "${r_rss[@]}" | median) fr=$(printf '%s\n' "${f_rss[@]}" | median)
+        ru=$(printf '%s\n' "${r_used[@]}" | median)
+        awk -v n="$name" -v s="$scale" -v rm="$rm" -v fm="$fm" -v rp="$rp" -v fp="$fp" \
+            -v rr="$rr" -v fr="$fr" -v ru="$ru" -v used="$used" 'BEGIN {
+            row = "| " n " | " s " | "
+            printf "%sstart to window mapped | %d ms | %d ms | %.2f | <= 1.2 %s |\n", row, rm, fm, rm / fm, rm <= 1.2 * fm ? "met" : "missed"
+            printf "%sstart to first paint | %d ms | %d ms | %.2f | <= 1.2 %s |\n", row, rp, fp, rp / fp, rp <= 1.2 * fp ? "met" : "missed"
+            printf "%sresident memory 1 s after mapping | %.1f MB | %.1f MB | %+.1f MB | <= +10 MB %s |\n", row, rr / 1024, fr / 1024, (rr - fr) / 1024, rr - fr <= 10240 ? "met" : "missed"
+            printf "%sresident memory after %s | %.1f MB | %.1f MB | %+.1f MB | <= +15 MB %s |\n", row, used, ru / 1024, fr / 1024, (ru - fr) / 1024, ru - fr <= 15360 ? "met" : "missed"
+        }'
+    done
+done

@@ -4,12 +4,15 @@
 #include "links.h"
 #include "entryloader.h"
 #include "skindata.h"
+#include "lazypane.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -70,6 +73,7 @@ private slots:
     void textsFit();
     void windowFrame();
     void initialTexts();
+    void timetableLaidOutWhenShown();
     void focusStartsOnExit();
     void exitKeysRightAfterStart_data();
     void exitKeysRightAfterStart();
@@ -244,6 +248,30 @@ void TestWindow::windowFrame()
     QVERIFY(form()->Memo1->verticalScrollBar()->isVisible());
     QVERIFY(form()->Memo1->lineWrapMode() == QPlainTextEdit::WidgetWidth);
     QVERIFY(!form()->Memo1->isReadOnly() && !form()->Memo2->isReadOnly());
+}
+
+// The timetable's text is there from the start, but shaped only once its
+// page is shown; then it scrolls and keeps its caret in view as any pane.
+void TestWindow::timetableLaidOutWhenShown()
+{
+    auto *pane = qobject_cast<velmora::LazyPane *>(form()->Memo2);
+    QVERIFY(pane);
+    QVERIFY(!pane->isVisible());
+    QVERIFY(!pane->laidOut());
+    QCOMPARE(pane->document()->firstBlock().text(), QStringLiteral("人体排毒时间表"));
+    QCOMPARE(pane->document()->firstBlock().layout()->lineCount(), 0);
+
+    form()->PageControl1->setCurrentWidget(form()->TabSheet3);
+    QTRY_VERIFY(pane->isVisible());
+    QVERIFY(pane->laidOut());
+    QTest::qWait(50);
+    QVERIFY(pane->document()->firstBlock().layout()->lineCount() > 0);
+    QVERIFY(pane->verticalScrollBar()->maximum() > 0);
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(pane->textCursor().position(), pane->document()->characterCount() - 1);
+    QVERIFY(pane->verticalScrollBar()->value() > 0);
+    QVERIFY(pane->viewport()->rect().contains(pane->cursorRect()));
 }
 
 void TestWindow::initialTexts()

@@ -24,12 +24,15 @@ using velmora::Application;
 
 TForm1 *Form1 = nullptr;
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+// A fixed dialog-like frame: minimize and close, no maximize. Given at
+// construction: setting them after the definition is loaded re-parents the
+// window and resolves every control's style again.
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint)
 {
     setupUi(this);
-    // A fixed dialog-like frame: minimize and close, no maximize.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_StyledBackground);
 
     connect(ListBox1, &velmora::ListBox::click, this,
@@ -170,7 +173,7 @@ void TForm1::setUpReadingAids()
         });
     }
 
-    for (QPlainTextEdit *pane : {Memo1, Memo2}) {
+    for (QPlainTextEdit *pane : std::initializer_list<QPlainTextEdit *>{Memo1, Memo2}) {
         pane->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(pane, &QWidget::customContextMenuRequested, this,
                 [this, pane](const QPoint &pos) { showContextMenu(pane, pos); });
