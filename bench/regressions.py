@@ -45,36 +45,47 @@ def main(argv):
     header = None
     seen = {}
     worse = []
-    for line in sys.stdin:
-        line = line.rstrip("\n")
-        if not line.startswith("|"):
-            header = None
-            print(line)
-            continue
+    previous_was_text = True
+    held = None  # a row after other output: a new header if a separator follows
+
+    def data_row(line):
         row = cells(line)
-        if header is None:
-            header = [h.lower() for h in row]
-            print(line)
-            continue
-        ratio_at = next((i for i, h in enumerate(header) if h.startswith("ratio")), None)
-        keys = [i for i, h in enumerate(header) if h in KEY_COLUMNS]
-        if ratio_at is None or not keys or ratio_at >= len(row) or set(row[0]) <= set("-: "):
-            print(line)
-            continue
-        number = NUMBER.search(row[ratio_at])
-        if not number:
-            print(line)
-            continue
+        ratio_at = next((i for i, h in enumerate(header) if h.startswith("ratio")), None) if header else None
+        keys = [i for i, h in enumerate(header) if h in KEY_COLUMNS] if header else []
+        number = NUMBER.search(row[ratio_at]) if ratio_at is not None and ratio_at < len(row) else None
+        if not keys or not number:
+            return line
         key = " / ".join(row[i] for i in keys if i < len(row))
         value = float(number.group())
         seen[key] = value
         base = baseline.get(key)
-        mark = ""
         if base is not None and value > base + abs(base) * WORSE_BY:
             change = (value - base) / abs(base) * 100 if base else float("inf")
-            mark = f" **REGRESSION +{change:.0f} % (was {base:g})**"
             worse.append(f"{key}: {value:g}, was {base:g}")
-        print(line + mark)
+            return line + f" **REGRESSION +{change:.0f} % (was {base:g})**"
+        return line
+
+    for line in sys.stdin:
+        line = line.rstrip("\n")
+        is_row = line.startswith("|")
+        is_separator = is_row and set(line) <= set("|-: ")
+        if held is not None:
+            if is_separator:
+                header = [h.lower() for h in cells(held)]
+                print(held)
+            else:
+                print(data_row(held))
+            held = None
+        if not is_row or is_separator:
+            print(line)
+        elif header is None or previous_was_text:
+            held = line  # decided by the next line
+        else:
+            print(data_row(line))
+        previous_was_text = not is_row
+        sys.stdout.flush()
+    if held is not None:
+        print(data_row(held))
     print()
     if record:
         with open(path, "w", encoding="utf-8") as f:
