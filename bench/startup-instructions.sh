@@ -11,19 +11,7 @@ start_xvfb 1800x1400
 work=$(mktemp -d)
 trap 'kill $XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# A fontconfig set-up that sees only the given font folders, its cache made first.
-fonts_only() {
-    local name=$1; shift
-    mkdir -p "$work/$name"
-    {
-        echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
-        for dir in "$@"; do echo "<dir>$dir</dir>"; done
-        echo '<dir>/usr/share/fonts/truetype/dejavu</dir>'
-        echo "<cachedir>$work/$name/cache</cachedir></fontconfig>"
-    } >"$work/$name/fonts.conf"
-    FONTCONFIG_FILE="$work/$name/fonts.conf" fc-cache >/dev/null 2>&1 || true
-    echo "$work/$name/fonts.conf"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/fonts.sh"
 
 count() { # PROGRAM FONTCONFIG SCALE -> instructions
     FONTCONFIG_FILE=$2 QT_SCALE_FACTOR=$3 valgrind --tool=callgrind --callgrind-out-file="$work/out" "$1" \

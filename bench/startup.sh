@@ -23,19 +23,7 @@ trap 'kill $XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
 # The reader refuses an unasked-for session bus; the floor gets the same.
 export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-disabled:}
 
-# A fontconfig set-up that sees only the given font folders, its cache made first.
-fonts_only() {
-    local name=$1; shift
-    mkdir -p "$work/$name"
-    {
-        echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
-        for dir in "$@"; do echo "<dir>$dir</dir>"; done
-        echo '<dir>/usr/share/fonts/truetype/dejavu</dir>'
-        echo "<cachedir>$work/$name/cache</cachedir></fontconfig>"
-    } >"$work/$name/fonts.conf"
-    FONTCONFIG_FILE="$work/$name/fonts.conf" fc-cache >/dev/null 2>&1 || true
-    echo "$work/$name/fonts.conf"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/fonts.sh"
 
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
