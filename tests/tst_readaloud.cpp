@@ -417,7 +417,7 @@ void TestReadAloud::missingEngineOrVoiceChangesNothing_data()
                                        {"Chinese (Cantonese)", QLocale(QLocale::Cantonese)},
                                        {"Hakka Chinese", QLocale::c()}};
     // Built without speech there is nothing to install.
-    const QStringList both = VELMORA_HAVE_SPEECH ? QStringList{"qt6-speech-speechd-plugin", "speech-dispatcher-espeak-ng"}
+    const QStringList both = VELMORA_HAVE_SPEECH ? QStringList{"speech-dispatcher 和", "speech-dispatcher-espeak-ng"}
                                                  : QStringList{"此版本不带语音引擎"};
     QTest::newRow("no engine") << int(SpeechEngine::State::Unavailable) << false << none << both;
     QTest::newRow("engine found unreachable") << int(SpeechEngine::State::Connecting) << true << none << both;
@@ -635,7 +635,7 @@ void TestReadAloud::voiceMenuSaysWhatIsMissing_data()
     QTest::newRow("no Mandarin voice") << int(SpeechEngine::State::Ready) << "没有中文语音：请安装 speech-dispatcher-espeak-ng"
                                        << "";
 #if VELMORA_HAVE_SPEECH
-    const char *noEngine = "qt6-speech-speechd-plugin"; // what to install
+    const char *noEngine = "speech-dispatcher 和"; // what to install
 #else
     const char *noEngine = "此版本不带语音引擎"; // nothing to install in this edition
 #endif

@@ -219,7 +219,8 @@ void TForm1::readAloudHere()
     if (focus == Memo1 || focus == Memo2)
         return m_readAloud->read(static_cast<QPlainTextEdit *>(focus));
     if (PageControl1->currentWidget() == TabSheet2)
-        return m_readAloud->readText(QStringList{Label2->text(), Label4->text(), Label5->text(), Label6->text()}.join(u'\n'),
+        // One paragraph per label, never run together as one sentence.
+        return m_readAloud->readText(QStringList{Label2->text(), Label4->text(), Label5->text(), Label6->text()}.join(QChar::ParagraphSeparator),
                                      TabSheet2);
     m_readAloud->read(m_navigator->currentPane());
 }
