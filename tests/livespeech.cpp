@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QTest>
 
+#include <clocale>
 #include <cstdlib>
 
 #include <libspeechd.h>
@@ -29,6 +30,11 @@ bool unreachable()
 
 const QString Sample = QStringLiteral("肠道是人体清除废物的重要通道。每天喝足够的白开水！"
                                       "为什么要定时排便？全天约1.5升水，每晚睡7~8小时。");
+
+const QString LongSentence = QStringLiteral(
+    "膳食纤维主要来自蔬菜、水果、全谷物和豆类，能增加粪便体积、让大便保持松软，"
+    "成年人每天宜吃蔬菜三百到五百克、水果二百到三百五十克，全谷物和杂豆五十到一百五十克，"
+    "再加上充足的饮水和每周至少一百五十分钟的中等强度身体活动，肠道才能规律、顺畅地工作。");
 
 struct Change
 {
@@ -143,7 +149,8 @@ void LiveSpeech::initTestCase()
     QTest::keyClick(Form1, Qt::Key_F5);
     QCOMPARE(reader()->state(), ReadAloud::State::Connecting);
     QTRY_VERIFY_WITH_TIMEOUT(reader()->state() != ReadAloud::State::Connecting, 120000);
-    qInfo("engine connected after %lld ms; %lld Mandarin voices; reading with \"%s\"", m_clock.elapsed(),
+    qInfo("locale %s (Qt: %s); engine connected after %lld ms; %lld Mandarin voices; reading with \"%s\"",
+          std::setlocale(LC_CTYPE, nullptr), qPrintable(QLocale::system().name()), m_clock.elapsed(),
           qlonglong(reader()->voices().size()), qPrintable(reader()->voice()));
     QVERIFY2(reader()->engine(), qPrintable(Form1->StatusBar1->currentMessage()));
     QVERIFY(reader()->voice().contains(QStringLiteral("Mandarin")));
@@ -309,29 +316,35 @@ void LiveSpeech::screenReaderGoesFirst()
 {
     ScreenReaderStandIn screenReader;
     QVERIFY(screenReader.connected());
-    showSample();
+    // One long sentence, so that waiting for its end would show.
+    Form1->Memo1->setPlainText(LongSentence);
+    Form1->Memo1->moveCursor(QTextCursor::Start);
+    Form1->Memo1->setFocus();
     m_clock.restart();
     QTest::keyClick(Form1, Qt::Key_F5);
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_changes.begin(), m_changes.end(),
                                          [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
                              10000);
-    // Its answer to a key, while the reader's first (and longest) sentence is spoken.
+    // Its answer to a key, while the reader's sentence is spoken.
     const qint64 asked = m_clock.elapsed();
     const int id = screenReader.say("第一章");
     QVERIFY(id > 0);
     QTRY_VERIFY_WITH_TIMEOUT(screenReader.has(id, ScreenReaderStandIn::Began), 5000);
     const qint64 began = m_clock.elapsed();
-    qInfo("the screen reader spoke %lld ms after asking, the reader on sentence %d", began - asked,
-          reader()->current() + 1);
-    // It did not wait for the sentence to end, and nothing was cut off of its own.
-    QCOMPARE(reader()->current(), 0);
+    const auto ended = [this] {
+        return std::count_if(m_changes.begin(), m_changes.end(),
+                             [](const Change &c) { return c.state == SpeechEngine::State::Ready; });
+    };
+    // It did not wait for the sentence to end, and nothing of its own was cut off.
+    QCOMPARE(ended(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(screenReader.has(id, ScreenReaderStandIn::Ended), 10000);
     QVERIFY(!screenReader.has(id, ScreenReaderStandIn::Cancelled));
-    // The interrupted sentence is said again after it, and the reading goes on to the end.
+    // The interrupted sentence is said again after it, to its end.
     QTRY_COMPARE_WITH_TIMEOUT(reader()->state(), ReadAloud::State::Idle, 60000);
     QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("朗读完毕"));
-    for (const Change &c : std::as_const(m_changes))
-        qInfo("%6lld ms  %-9s sentence %d", c.ms, name(c.state), c.sentence + 1);
+    QCOMPARE(ended(), 1);
+    qInfo("the screen reader spoke %lld ms after asking; the reader's sentence, said again after it, ended at %lld ms",
+          began - asked, m_changes.last().ms);
 }
 
 void LiveSpeech::stopLeavesScreenReaderSpeaking()
@@ -346,9 +359,12 @@ void LiveSpeech::stopLeavesScreenReaderSpeaking()
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_changes.begin(), m_changes.end(),
                                              [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
                                  10000);
-        const int id = screenReader.say("屏幕阅读器正在说一段较长的话，阅读器停止或暂停朗读时，这段话不应被打断。");
+        const int id = screenReader.say("屏幕阅读器正在说一段较长的话，阅读器停止或暂停朗读时，这段话不应被打断，"
+                                        "它要一直说到最后一个字，不论阅读器在这时做了什么，也不论用户按下了哪个键，"
+                                        "屏幕阅读器自己的话总是由它自己决定何时停止。");
         QVERIFY(id > 0);
         QTRY_VERIFY_WITH_TIMEOUT(screenReader.has(id, ScreenReaderStandIn::Began), 5000);
+        QVERIFY(!screenReader.has(id, ScreenReaderStandIn::Ended)); // still speaking
         QTest::keyClick(Form1, key, modifiers); // Esc stops, Shift+F5 pauses
         QVERIFY(reader()->state() == ReadAloud::State::Idle || reader()->state() == ReadAloud::State::Paused);
         QTRY_VERIFY_WITH_TIMEOUT(screenReader.has(id, ScreenReaderStandIn::Ended)

@@ -63,6 +63,8 @@ private slots:
     void missingEngineOrVoiceChangesNothing();
     void connectingFirstThenReading();
     void mandarinVoicesOnly();
+    void mandarinLanguageCodes_data();
+    void mandarinLanguageCodes();
     void rateSteps();
     void markStaysInViewAndCaretStays();
     void searchMarksSurviveReading();
@@ -486,6 +488,38 @@ void TestReadAloud::connectingFirstThenReading()
     QCOMPARE(engine()->said, QStringList{"第一句。"});
     QCOMPARE(engine()->voice, QStringLiteral("Chinese (Mandarin, latin as English)"));
     QCOMPARE(m_engines.size(), 1);
+}
+
+void TestReadAloud::mandarinLanguageCodes_data()
+{
+    // What speech-dispatcher modules report as a voice's language. QLocale
+    // alone makes "cmn" the C locale, whatever the program's own locale is.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("mandarin");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("espeak-ng Mandarin") << "cmn" << true << "zh_CN";
+    QTest::newRow("Mandarin pinyin variant") << "cmn-latn-pinyin" << true << "zh_CN";
+    QTest::newRow("plain zh") << "zh" << true << "zh_CN";
+    QTest::newRow("zh-CN") << "zh-CN" << true << "zh_CN";
+    QTest::newRow("Taiwan Mandarin") << "zh-TW" << true << "zh_TW";
+    QTest::newRow("Cantonese") << "yue" << false << "";
+    QTest::newRow("old Cantonese code") << "zh-yue" << false << "";
+    QTest::newRow("Hong Kong") << "zh-HK" << false << "";
+    QTest::newRow("Hakka") << "hak" << false << "";
+    QTest::newRow("English") << "en-US" << false << "";
+}
+
+void TestReadAloud::mandarinLanguageCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, mandarin);
+    QFETCH(QString, locale);
+    QCOMPARE(velmora::isMandarinLanguage(code), mandarin);
+    if (!mandarin)
+        return;
+    const QLocale got = velmora::mandarinLocale(code);
+    QCOMPARE(got.name(), locale);
+    QVERIFY(velmora::isMandarinVoice({code, got}));
 }
 
 void TestReadAloud::mandarinVoicesOnly()
