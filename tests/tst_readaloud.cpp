@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +66,8 @@ private slots:
     void mandarinVoicesOnly();
     void mandarinLanguageCodes_data();
     void mandarinLanguageCodes();
+    void panesAreReadInWholeSentences_data();
+    void panesAreReadInWholeSentences();
     void rateSteps();
     void markStaysInViewAndCaretStays();
     void searchMarksSurviveReading();
@@ -488,6 +491,40 @@ void TestReadAloud::connectingFirstThenReading()
     QCOMPARE(engine()->said, QStringList{"第一句。"});
     QCOMPARE(engine()->voice, QStringLiteral("Chinese (Mandarin, latin as English)"));
     QCOMPARE(m_engines.size(), 1);
+}
+
+void TestReadAloud::panesAreReadInWholeSentences_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QString>("spokenAcrossABreak");
+    QTest::newRow("introduction") << 0 << "Memo1" << "被消化吸收";
+    QTest::newRow("timetable") << 1 << "Memo2" << "以免增加膀胱负担；";
+}
+
+void TestReadAloud::panesAreReadInWholeSentences()
+{
+    // The two texts broken into lines by hand: every sentence read is whole,
+    // ending at its stop, or is a heading (the title, a time of day).
+    QFETCH(int, page);
+    QFETCH(QString, pane);
+    QFETCH(QString, spokenAcrossABreak);
+    Form1->PageControl1->setCurrentIndex(page);
+    auto *memo = Form1->findChild<QPlainTextEdit *>(pane);
+    QVERIFY(memo->toPlainText().contains(u'\n'));
+    memo->moveCursor(QTextCursor::Start);
+    memo->setFocus();
+    press(Qt::Key_F5);
+    QVERIFY(engine());
+    engine()->speakOut();
+    QVERIFY(engine()->said.size() > 3);
+    const QRegularExpression heading(QStringLiteral("^(人体排毒时间表|(早上)?\\d+点到\\d+点)$"));
+    const QRegularExpression whole(QStringLiteral("[。！？；…][”’」）]*$"));
+    for (const QString &sentence : std::as_const(engine()->said)) {
+        QVERIFY2(!sentence.contains(u'\n'), qPrintable(sentence));
+        QVERIFY2(whole.match(sentence).hasMatch() || heading.match(sentence).hasMatch(), qPrintable(sentence));
+    }
+    QVERIFY(engine()->said.join(QString()).contains(spokenAcrossABreak));
 }
 
 void TestReadAloud::mandarinLanguageCodes_data()
