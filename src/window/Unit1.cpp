@@ -203,6 +203,7 @@ void TForm1::setUpReadAloud()
     connect(m_readAloud, &ReadAloud::notice, this, [this](const QString &message, int timeout) {
         StatusBar1->showMessage(message, timeout);
     });
+    connect(m_readAloud, &ReadAloud::progress, this, [this](const QString &message) { StatusBar1->showMessage(message); });
     connect(m_readAloud, &ReadAloud::stateChanged, this, [this](ReadAloud::State state) {
         const bool busy = state != ReadAloud::State::Idle;
         m_commands->stopReading->setEnabled(busy);

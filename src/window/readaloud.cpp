@@ -242,7 +242,7 @@ void ReadAloud::speakCurrent()
 {
     mark();
     m_endedWhilePaused = false;
-    emit notice(tr("正在朗读：第 %1 句，共 %2 句").arg(m_current + 1).arg(m_sentences.size()), 0);
+    emit progress(tr("正在朗读：第 %1 句，共 %2 句").arg(m_current + 1).arg(m_sentences.size()));
     if (m_settling)
         m_sayWhenSettled = true;
     else
@@ -288,7 +288,7 @@ void ReadAloud::togglePause()
         if (!m_engine->canPause())
             return speakCurrent();
         m_engine->resume();
-        emit notice(tr("正在朗读：第 %1 句，共 %2 句").arg(m_current + 1).arg(m_sentences.size()), 0);
+        emit progress(tr("正在朗读：第 %1 句，共 %2 句").arg(m_current + 1).arg(m_sentences.size()));
     }
 }
 
