@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -139,6 +140,8 @@ void TestReadAloud::startsAtTheCaret()
     QFETCH(int, caret);
     QFETCH(QStringList, sentences);
     showSample(caret);
+    QSignalSpy notices(reader(), &ReadAloud::notice);
+    QSignalSpy progress(reader(), &ReadAloud::progress);
     press(Qt::Key_F5);
     QVERIFY(engine());
     QCOMPARE(reader()->state(), ReadAloud::State::Reading);
@@ -158,6 +161,13 @@ void TestReadAloud::startsAtTheCaret()
     QCOMPARE(engine()->said, sentences);
     QCOMPARE(reader()->state(), ReadAloud::State::Idle);
     QVERIFY(markedText(Form1->Memo1).isEmpty());
+    // Which sentence is read is progress, one a sentence; only the end is a
+    // notice for a screen reader to say, which would otherwise cut in each time.
+    QCOMPARE(progress.size(), sentences.size());
+    QCOMPARE(progress.last().first().toString(),
+             QStringLiteral("正在朗读：第 %1 句，共 %1 句").arg(sentences.size()));
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().first().toString(), QStringLiteral("朗读完毕"));
     QCOMPARE(Form1->Memo1->textCursor().position(), caret);
     QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("朗读完毕"));
     QVERIFY(!Form1->commands()->stopReading->isEnabled());
