@@ -16,15 +16,16 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
-# qt6-speech-dev's header includes QtQmlIntegration, which only qt6-declarative-dev ships.
-# OpenCC for Traditional display; Unihan (unicode-data) and python3 make the pinyin table.
+# speech-dispatcher's client library for reading aloud; OpenCC for Traditional
+# display; Unihan (unicode-data) and python3 make the pinyin table.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libicu-dev libgl-dev
-                qt6-speech-dev qt6-declarative-dev libopencc-dev unicode-data python3)
+                libspeechd-dev libopencc-dev unicode-data python3)
 # A CJK face so the text never shows as boxes; Chinese for Qt's own dialogs.
 RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
-# Reading aloud in Mandarin: Qt's speech-dispatcher plugin and espeak-ng's voices.
-SPEECH_PACKAGES=(qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-                 speech-dispatcher-audio-plugins libao4)
+# Reading aloud in Mandarin: speech-dispatcher and espeak-ng's voices; the
+# live test's private locales come from the locales package's sources.
+SPEECH_PACKAGES=(speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+                 speech-dispatcher-audio-plugins libao4 locales)
 ACCESSIBILITY_TOOL_PACKAGES=(at-spi2-core python3-pyatspi dbus)
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 DESKTOP_TOOL_PACKAGES=(xvfb xauth x11-utils xdotool strace fontconfig)

@@ -9,7 +9,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QTest>
+
+#include <clocale>
+#include <cstdlib>
+
+#include <libspeechd.h>
 
 using velmora::ReadAloud;
 using velmora::SpeechEngine;
@@ -24,6 +30,11 @@ bool unreachable()
 
 const QString Sample = QStringLiteral("肠道是人体清除废物的重要通道。每天喝足够的白开水！"
                                       "为什么要定时排便？全天约1.5升水，每晚睡7~8小时。");
+
+const QString LongSentence = QStringLiteral(
+    "膳食纤维主要来自蔬菜、水果、全谷物和豆类，能增加粪便体积、让大便保持松软，"
+    "成年人每天宜吃蔬菜三百到五百克、水果二百到三百五十克，全谷物和杂豆五十到一百五十克，"
+    "再加上充足的饮水和每周至少一百五十分钟的中等强度身体活动，肠道才能规律、顺畅地工作。");
 
 struct Change
 {
@@ -45,6 +56,58 @@ const char *name(SpeechEngine::State s)
     return "?";
 }
 
+// A second speech-dispatcher client speaking as Orca does, at priority
+// "message": what a screen reader says must go first and never be cut off by
+// the reader.
+class ScreenReaderStandIn
+{
+public:
+    enum Event { Began, Ended, Cancelled };
+
+    ScreenReaderStandIn()
+    {
+        char *error = nullptr;
+        m_spd = spd_open2("stand-in", "screen-reader", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
+        std::free(error);
+        if (!m_spd)
+            return;
+        s_self = this;
+        m_spd->callback_begin = m_spd->callback_end = m_spd->callback_cancel = &ScreenReaderStandIn::report;
+        spd_set_notification_on(m_spd, SPD_BEGIN);
+        spd_set_notification_on(m_spd, SPD_END);
+        spd_set_notification_on(m_spd, SPD_CANCEL);
+        spd_set_language(m_spd, "cmn");
+    }
+    ~ScreenReaderStandIn()
+    {
+        if (m_spd)
+            spd_close(m_spd);
+        s_self = nullptr;
+    }
+    bool connected() const { return m_spd; }
+    int say(const char *text) { return spd_say(m_spd, SPD_MESSAGE, text); }
+    bool has(int id, Event event) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events.contains({id, event});
+    }
+
+private:
+    static void report(size_t msgId, size_t, SPDNotificationType type)
+    {
+        if (!s_self)
+            return;
+        QMutexLocker lock(&s_self->m_mutex);
+        const Event e = type == SPD_EVENT_BEGIN ? Began : type == SPD_EVENT_END ? Ended : Cancelled;
+        s_self->m_events.append({int(msgId), e});
+    }
+
+    static inline ScreenReaderStandIn *s_self = nullptr;
+    SPDConnection *m_spd = nullptr;
+    mutable QMutex m_mutex;
+    QList<std::pair<int, Event>> m_events;
+};
+
 } // namespace
 
 class LiveSpeech : public QObject
@@ -59,6 +122,8 @@ private slots:
     void pausesAndResumes();
     void stopsAtOnce();
     void fasterRateSpeaksSooner();
+    void screenReaderGoesFirst();
+    void stopLeavesScreenReaderSpeaking();
     void unreachableEngineIsReported();
 
 private:
@@ -84,7 +149,8 @@ void LiveSpeech::initTestCase()
     QTest::keyClick(Form1, Qt::Key_F5);
     QCOMPARE(reader()->state(), ReadAloud::State::Connecting);
     QTRY_VERIFY_WITH_TIMEOUT(reader()->state() != ReadAloud::State::Connecting, 120000);
-    qInfo("engine connected after %lld ms; %lld Mandarin voices; reading with \"%s\"", m_clock.elapsed(),
+    qInfo("locale %s (Qt: %s); engine connected after %lld ms; %lld Mandarin voices; reading with \"%s\"",
+          std::setlocale(LC_CTYPE, nullptr), qPrintable(QLocale::system().name()), m_clock.elapsed(),
           qlonglong(reader()->voices().size()), qPrintable(reader()->voice()));
     QVERIFY2(reader()->engine(), qPrintable(Form1->StatusBar1->currentMessage()));
     QVERIFY(reader()->voice().contains(QStringLiteral("Mandarin")));
@@ -246,6 +312,73 @@ void LiveSpeech::fasterRateSpeaksSooner()
     QVERIFY(slow > normal);
 }
 
+void LiveSpeech::screenReaderGoesFirst()
+{
+    ScreenReaderStandIn screenReader;
+    QVERIFY(screenReader.connected());
+    // One long sentence, so that waiting for its end would show.
+    Form1->Memo1->setPlainText(LongSentence);
+    Form1->Memo1->moveCursor(QTextCursor::Start);
+    Form1->Memo1->setFocus();
+    m_clock.restart();
+    QTest::keyClick(Form1, Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_changes.begin(), m_changes.end(),
+                                         [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
+                             10000);
+    // Its answer to a key, while the reader's sentence is spoken.
+    const qint64 asked = m_clock.elapsed();
+    const int id = screenReader.say("第一章");
+    QVERIFY(id > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(screenReader.has(id, ScreenReaderStandIn::Began), 5000);
+    const qint64 began = m_clock.elapsed();
+    const auto ended = [this] {
+        return std::count_if(m_changes.begin(), m_changes.end(),
+                             [](const Change &c) { return c.state == SpeechEngine::State::Ready; });
+    };
+    // It did not wait for the sentence to end, and nothing of its own was cut off.
+    QCOMPARE(ended(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(screenReader.has(id, ScreenReaderStandIn::Ended), 10000);
+    QVERIFY(!screenReader.has(id, ScreenReaderStandIn::Cancelled));
+    // The interrupted sentence is said again after it, to its end.
+    QTRY_COMPARE_WITH_TIMEOUT(reader()->state(), ReadAloud::State::Idle, 60000);
+    QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("朗读完毕"));
+    QCOMPARE(ended(), 1);
+    qInfo("the screen reader spoke %lld ms after asking; the reader's sentence, said again after it, ended at %lld ms",
+          began - asked, m_changes.last().ms);
+}
+
+void LiveSpeech::stopLeavesScreenReaderSpeaking()
+{
+    ScreenReaderStandIn screenReader;
+    QVERIFY(screenReader.connected());
+    for (const auto key : {Qt::Key_Escape, Qt::Key_F5}) {
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_F5 ? Qt::ShiftModifier : Qt::NoModifier;
+        showSample();
+        m_changes.clear();
+        QTest::keyClick(Form1, Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_changes.begin(), m_changes.end(),
+                                             [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
+                                 10000);
+        const int id = screenReader.say("屏幕阅读器正在说一段较长的话，阅读器停止或暂停朗读时，这段话不应被打断，"
+                                        "它要一直说到最后一个字，不论阅读器在这时做了什么，也不论用户按下了哪个键，"
+                                        "屏幕阅读器自己的话总是由它自己决定何时停止。");
+        QVERIFY(id > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(screenReader.has(id, ScreenReaderStandIn::Began), 5000);
+        QVERIFY(!screenReader.has(id, ScreenReaderStandIn::Ended)); // still speaking
+        QTest::keyClick(Form1, key, modifiers); // Esc stops, Shift+F5 pauses
+        QVERIFY(reader()->state() == ReadAloud::State::Idle || reader()->state() == ReadAloud::State::Paused);
+        QTRY_VERIFY_WITH_TIMEOUT(screenReader.has(id, ScreenReaderStandIn::Ended)
+                                     || screenReader.has(id, ScreenReaderStandIn::Cancelled),
+                                 20000);
+        qInfo("%s while the screen reader spoke: its speech %s", key == Qt::Key_Escape ? "Esc" : "Shift+F5",
+              screenReader.has(id, ScreenReaderStandIn::Ended) ? "ran to its end" : "was cancelled");
+        QVERIFY(screenReader.has(id, ScreenReaderStandIn::Ended));
+        QVERIFY(!screenReader.has(id, ScreenReaderStandIn::Cancelled));
+        reader()->stop();
+        QTest::qWait(1500);
+    }
+}
+
 void LiveSpeech::unreachableEngineIsReported()
 {
     if (!unreachable())
@@ -256,7 +389,7 @@ void LiveSpeech::unreachableEngineIsReported()
     const QString message = Form1->StatusBar1->currentMessage();
     qInfo("with speech-dispatcher out of reach the status bar says: %s", qPrintable(message));
     QVERIFY(message.contains(QStringLiteral("speech-dispatcher-espeak-ng")));
-    QVERIFY(message.contains(QStringLiteral("qt6-speech-speechd-plugin")));
+    QVERIFY(message.contains(QStringLiteral("speech-dispatcher 和")));
     QVERIFY(Form1->Memo1->extraSelections().isEmpty());
     QCOMPARE(Form1->Memo1->toPlainText(), Sample);
 }

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +65,10 @@ private slots:
     void missingEngineOrVoiceChangesNothing();
     void connectingFirstThenReading();
     void mandarinVoicesOnly();
+    void mandarinLanguageCodes_data();
+    void mandarinLanguageCodes();
+    void panesAreReadInWholeSentences_data();
+    void panesAreReadInWholeSentences();
     void rateSteps();
     void markStaysInViewAndCaretStays();
     void searchMarksSurviveReading();
@@ -134,6 +140,8 @@ void TestReadAloud::startsAtTheCaret()
     QFETCH(int, caret);
     QFETCH(QStringList, sentences);
     showSample(caret);
+    QSignalSpy notices(reader(), &ReadAloud::notice);
+    QSignalSpy progress(reader(), &ReadAloud::progress);
     press(Qt::Key_F5);
     QVERIFY(engine());
     QCOMPARE(reader()->state(), ReadAloud::State::Reading);
@@ -153,6 +161,13 @@ void TestReadAloud::startsAtTheCaret()
     QCOMPARE(engine()->said, sentences);
     QCOMPARE(reader()->state(), ReadAloud::State::Idle);
     QVERIFY(markedText(Form1->Memo1).isEmpty());
+    // Which sentence is read is progress, one a sentence; only the end is a
+    // notice for a screen reader to say, which would otherwise cut in each time.
+    QCOMPARE(progress.size(), sentences.size());
+    QCOMPARE(progress.last().first().toString(),
+             QStringLiteral("正在朗读：第 %1 句，共 %1 句").arg(sentences.size()));
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().first().toString(), QStringLiteral("朗读完毕"));
     QCOMPARE(Form1->Memo1->textCursor().position(), caret);
     QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("朗读完毕"));
     QVERIFY(!Form1->commands()->stopReading->isEnabled());
@@ -417,7 +432,7 @@ void TestReadAloud::missingEngineOrVoiceChangesNothing_data()
                                        {"Chinese (Cantonese)", QLocale(QLocale::Cantonese)},
                                        {"Hakka Chinese", QLocale::c()}};
     // Built without speech there is nothing to install.
-    const QStringList both = VELMORA_HAVE_SPEECH ? QStringList{"qt6-speech-speechd-plugin", "speech-dispatcher-espeak-ng"}
+    const QStringList both = VELMORA_HAVE_SPEECH ? QStringList{"speech-dispatcher 和", "speech-dispatcher-espeak-ng"}
                                                  : QStringList{"此版本不带语音引擎"};
     QTest::newRow("no engine") << int(SpeechEngine::State::Unavailable) << false << none << both;
     QTest::newRow("engine found unreachable") << int(SpeechEngine::State::Connecting) << true << none << both;
@@ -486,6 +501,72 @@ void TestReadAloud::connectingFirstThenReading()
     QCOMPARE(engine()->said, QStringList{"第一句。"});
     QCOMPARE(engine()->voice, QStringLiteral("Chinese (Mandarin, latin as English)"));
     QCOMPARE(m_engines.size(), 1);
+}
+
+void TestReadAloud::panesAreReadInWholeSentences_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QString>("spokenAcrossABreak");
+    QTest::newRow("introduction") << 0 << "Memo1" << "被消化吸收";
+    QTest::newRow("timetable") << 1 << "Memo2" << "以免增加膀胱负担；";
+}
+
+void TestReadAloud::panesAreReadInWholeSentences()
+{
+    // The two texts broken into lines by hand: every sentence read is whole,
+    // ending at its stop, or is a heading (the title, a time of day).
+    QFETCH(int, page);
+    QFETCH(QString, pane);
+    QFETCH(QString, spokenAcrossABreak);
+    Form1->PageControl1->setCurrentIndex(page);
+    auto *memo = Form1->findChild<QPlainTextEdit *>(pane);
+    QVERIFY(memo->toPlainText().contains(u'\n'));
+    memo->moveCursor(QTextCursor::Start);
+    memo->setFocus();
+    press(Qt::Key_F5);
+    QVERIFY(engine());
+    engine()->speakOut();
+    QVERIFY(engine()->said.size() > 3);
+    const QRegularExpression heading(QStringLiteral("^(人体排毒时间表|(早上)?\\d+点到\\d+点)$"));
+    const QRegularExpression whole(QStringLiteral("[。！？；…][”’」）]*$"));
+    for (const QString &sentence : std::as_const(engine()->said)) {
+        QVERIFY2(!sentence.contains(u'\n'), qPrintable(sentence));
+        QVERIFY2(whole.match(sentence).hasMatch() || heading.match(sentence).hasMatch(), qPrintable(sentence));
+    }
+    QVERIFY(engine()->said.join(QString()).contains(spokenAcrossABreak));
+}
+
+void TestReadAloud::mandarinLanguageCodes_data()
+{
+    // What speech-dispatcher modules report as a voice's language. QLocale
+    // alone makes "cmn" the C locale, whatever the program's own locale is.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("mandarin");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("espeak-ng Mandarin") << "cmn" << true << "zh_CN";
+    QTest::newRow("Mandarin pinyin variant") << "cmn-latn-pinyin" << true << "zh_CN";
+    QTest::newRow("plain zh") << "zh" << true << "zh_CN";
+    QTest::newRow("zh-CN") << "zh-CN" << true << "zh_CN";
+    QTest::newRow("Taiwan Mandarin") << "zh-TW" << true << "zh_TW";
+    QTest::newRow("Cantonese") << "yue" << false << "";
+    QTest::newRow("old Cantonese code") << "zh-yue" << false << "";
+    QTest::newRow("Hong Kong") << "zh-HK" << false << "";
+    QTest::newRow("Hakka") << "hak" << false << "";
+    QTest::newRow("English") << "en-US" << false << "";
+}
+
+void TestReadAloud::mandarinLanguageCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, mandarin);
+    QFETCH(QString, locale);
+    QCOMPARE(velmora::isMandarinLanguage(code), mandarin);
+    if (!mandarin)
+        return;
+    const QLocale got = velmora::mandarinLocale(code);
+    QCOMPARE(got.name(), locale);
+    QVERIFY(velmora::isMandarinVoice({code, got}));
 }
 
 void TestReadAloud::mandarinVoicesOnly()
@@ -635,7 +716,7 @@ void TestReadAloud::voiceMenuSaysWhatIsMissing_data()
     QTest::newRow("no Mandarin voice") << int(SpeechEngine::State::Ready) << "没有中文语音：请安装 speech-dispatcher-espeak-ng"
                                        << "";
 #if VELMORA_HAVE_SPEECH
-    const char *noEngine = "qt6-speech-speechd-plugin"; // what to install
+    const char *noEngine = "speech-dispatcher 和"; // what to install
 #else
     const char *noEngine = "此版本不带语音引擎"; // nothing to install in this edition
 #endif

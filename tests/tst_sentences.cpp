@@ -14,6 +14,9 @@ private slots:
     void split();
     void spansPointIntoTheText();
     void handbookEntryCoversEveryCharacter();
+    void introductionReadsWholeSentences();
+    void speakable_data();
+    void speakable();
 };
 
 void TestSentences::split_data()
@@ -34,7 +37,17 @@ void TestSentences::split_data()
     row("ellipsis run", "蔬菜、水果……都要吃。", {"蔬菜、水果……", "都要吃。"});
     row("Latin ellipsis", "Wait... then go.", {"Wait...", "then go."});
     row("marks run together", "真的吗？！当然。", {"真的吗？！", "当然。"});
-    row("line breaks end sentences", "第一行\n第二行\r\n第三行", {"第一行", "第二行", "第三行"});
+    // A line broken to fit a width goes on into the next; one that ends a
+    // sentence, a heading before an indented paragraph, a list line or a
+    // line before a blank one does not.
+    row("hard-broken lines join", "食物在胃和小肠里被消\n化吸收，剩下的残渣\r\n进入大肠。", {"食物在胃和小肠里被消\n化吸收，剩下的残渣\r\n进入大肠。"});
+    row("broken before a number", "睡足\n7~8小时、作息规律。", {"睡足\n7~8小时、作息规律。"});
+    row("stop at the line's end", "第一行。\n第二行", {"第一行。", "第二行"});
+    row("heading before indented paragraph", "痘痘与毒素无关\n\u3000\u3000痤疮俗称青春痘。", {"痘痘与毒素无关", "痤疮俗称青春痘。"});
+    row("time heading before blank line", "\u3000\u300011:00-13:00\n\n\u3000\u3000午餐荤素搭配。", {"11:00-13:00", "午餐荤素搭配。"});
+    row("bullets are items", "要点\n· 多喝水\n· 早睡", {"要点", "· 多喝水", "· 早睡"});
+    row("numbered items", "做法\n1. 洗手\n2、擦干\n（3）消毒\n1.5升水", {"做法", "1. 洗手", "2、擦干", "（3）消毒\n1.5升水"});
+    row("line separator joins, paragraph separator ends", QStringLiteral("甲\u2028乙\u2029丙"), {QStringLiteral("甲\u2028乙"), "丙"});
     row("paragraph separator", QStringLiteral("甲\u2029乙"), {"甲", "乙"});
     row("blank lines and ideographic spaces skipped", "\u3000\u3000正文。\n\u3000\u3000\n\n  \n下一段", {"正文。", "下一段"});
     row("marks alone skipped", "……\n。\n——\n好。", {"好。"});
@@ -82,6 +95,59 @@ void TestSentences::handbookEntryCoversEveryCharacter()
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text[i].isLetterOrNumber())
             QCOMPARE(covered[i], text[i]);
+}
+
+void TestSentences::introductionReadsWholeSentences()
+{
+    // The introduction as the window shows it: broken every 27 characters.
+    const QString text = QStringLiteral(
+        "\u3000\u3000肠道是身体清除废物的重要通道。食物在胃和小肠里被消\n"
+        "化吸收，剩下的残渣进入大肠，水分被进一步吸收，与脱落的\n"
+        "肠黏膜细胞和大量细菌一起形成粪便。排便次数因人而\n"
+        "异，关键在于是否规律。\n");
+    QStringList got;
+    for (const TextSpan &s : splitSentences(text))
+        got.append(velmora::speakableText(QStringView(text).sliced(s.start, s.length)));
+    QCOMPARE(got, (QStringList{"肠道是身体清除废物的重要通道。",
+                               "食物在胃和小肠里被消化吸收，剩下的残渣进入大肠，水分被进一步吸收，与脱落的"
+                               "肠黏膜细胞和大量细菌一起形成粪便。",
+                               "排便次数因人而异，关键在于是否规律。"}));
+}
+
+void TestSentences::speakable_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("spoken");
+    const auto row = [](const char *name, const QString &shown, const QString &spoken) {
+        QTest::newRow(name) << shown << spoken;
+    };
+    row("plain sentence", "多喝白开水。", "多喝白开水。");
+    row("bullet", "· 早晚用温水洗脸。", "早晚用温水洗脸。");
+    row("bullet after indent", "\u3000\u3000• 不挤痘痘。", "不挤痘痘。");
+    row("ideographic spaces inside", "要点\u3000\u3000多喝水", "要点多喝水");
+    row("broken line between Chinese", "被消\n化吸收", "被消化吸收");
+    row("broken line between Latin words", "Drink\nwater.", "Drink water.");
+    row("tilde range", "每晚睡7~8小时。", "每晚睡7到8小时。");
+    row("full-width tilde range", "午睡20～30分钟。", "午睡20到30分钟。");
+    row("decimal range", "每天1.5~2升。", "每天1.5到2升。");
+    row("hyphen range", "饮水1500-1700毫升。", "饮水1500到1700毫升。");
+    row("clock times", "10:00~16:00少晒太阳。", "10点到16点少晒太阳。");
+    row("clock with minutes", "早上7:30起床。", "早上7点30分起床。");
+    row("time range with hyphen", "\u3000\u300023:00-1:00", "23点到1点");
+    row("ratio is not a time", "比例1:100。", "比例1:100。");
+    row("tilde not in a range", "好~", "好~");
+    row("negative number kept", "-5℃以下要保暖。", "-5℃以下要保暖。");
+    row("hit brackets", "【便秘】的原因", "便秘的原因");
+    row("pinyin line", "tǐ nèi dú sù", "");
+    row("pinyin beside Chinese is kept", "毒素 dú sù", "毒素dú sù");
+    row("plain Latin kept", "BMI是体重除以身高的平方。", "BMI是体重除以身高的平方。");
+}
+
+void TestSentences::speakable()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, spoken);
+    QCOMPARE(velmora::speakableText(shown), spoken);
 }
 
 QTEST_APPLESS_MAIN(TestSentences)

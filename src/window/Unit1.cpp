@@ -203,6 +203,7 @@ void TForm1::setUpReadAloud()
     connect(m_readAloud, &ReadAloud::notice, this, [this](const QString &message, int timeout) {
         StatusBar1->showMessage(message, timeout);
     });
+    connect(m_readAloud, &ReadAloud::progress, this, [this](const QString &message) { StatusBar1->showMessage(message); });
     connect(m_readAloud, &ReadAloud::stateChanged, this, [this](ReadAloud::State state) {
         const bool busy = state != ReadAloud::State::Idle;
         m_commands->stopReading->setEnabled(busy);
@@ -219,7 +220,8 @@ void TForm1::readAloudHere()
     if (focus == Memo1 || focus == Memo2)
         return m_readAloud->read(static_cast<QPlainTextEdit *>(focus));
     if (PageControl1->currentWidget() == TabSheet2)
-        return m_readAloud->readText(QStringList{Label2->text(), Label4->text(), Label5->text(), Label6->text()}.join(u'\n'),
+        // One paragraph per label, never run together as one sentence.
+        return m_readAloud->readText(QStringList{Label2->text(), Label4->text(), Label5->text(), Label6->text()}.join(QChar::ParagraphSeparator),
                                      TabSheet2);
     m_readAloud->read(m_navigator->currentPane());
 }

@@ -31,6 +31,14 @@ QString rateText(double rate)
     return ReadAloud::tr("语速：%1%2%").arg(percent > 0 ? QStringLiteral("+") : QStringLiteral("−")).arg(std::abs(percent));
 }
 
+// The sentences that give a voice something to say (a pinyin line gives nothing).
+QList<TextSpan> speakableSentences(QStringView text)
+{
+    QList<TextSpan> spans = splitSentences(text);
+    spans.removeIf([text](const TextSpan &s) { return speakableText(text.sliced(s.start, s.length)).isEmpty(); });
+    return spans;
+}
+
 } // namespace
 
 ReadAloud::ReadAloud(QObject *parent) : QObject(parent)
@@ -61,7 +69,7 @@ void ReadAloud::read(QPlainTextEdit *pane)
     QList<TextSpan> spans;
     if (caret.hasSelection()) {
         const int from = caret.selectionStart();
-        for (TextSpan s : splitSentences(QStringView(text).sliced(from, caret.selectionEnd() - from))) {
+        for (TextSpan s : speakableSentences(QStringView(text).sliced(from, caret.selectionEnd() - from))) {
             s.start += from;
             spans.append(s);
         }
@@ -70,7 +78,7 @@ void ReadAloud::read(QPlainTextEdit *pane)
     } else {
         // From the sentence the caret is in; one that ends at the caret is done.
         const int at = caret.position();
-        for (const TextSpan &s : splitSentences(text))
+        for (const TextSpan &s : speakableSentences(text))
             if (s.end() > at)
                 spans.append(s);
         if (spans.isEmpty())
@@ -81,7 +89,7 @@ void ReadAloud::read(QPlainTextEdit *pane)
 
 void ReadAloud::readText(const QString &text, QWidget *source)
 {
-    const QList<TextSpan> spans = splitSentences(text);
+    const QList<TextSpan> spans = speakableSentences(text);
     if (spans.isEmpty())
         return emit notice(tr("这里没有可朗读的文字"), 4000);
     start(text, spans, nullptr, source);
@@ -181,7 +189,7 @@ void ReadAloud::engineStateChanged(SpeechEngine::State state)
         // Asked for by reading or by the voice menu: either way the reader wants to know.
         dropEngine();
 #if VELMORA_HAVE_SPEECH
-        return finish(tr("无法朗读：没有可用的语音引擎。请安装 speech-dispatcher-espeak-ng 和 qt6-speech-speechd-plugin。"),
+        return finish(tr("无法朗读：没有可用的语音引擎。请安装 speech-dispatcher 和 speech-dispatcher-espeak-ng。"),
                       15000);
 #else
         // Nothing to install: this edition was built without speech.
@@ -234,7 +242,7 @@ void ReadAloud::speakCurrent()
 {
     mark();
     m_endedWhilePaused = false;
-    emit notice(tr("正在朗读：第 %1 句，共 %2 句").arg(m_current + 1).arg(m_sentences.size()), 0);
+    emit progress(tr("正在朗读：第 %1 句，共 %2 句").arg(m_current + 1).arg(m_sentences.size()));
     if (m_settling)
         m_sayWhenSettled = true;
     else
@@ -246,7 +254,7 @@ void ReadAloud::say()
     m_sayWhenSettled = false;
     const TextSpan s = m_sentences.at(m_current);
     m_watchdog.start();
-    m_engine->say(m_text.mid(s.start, s.length));
+    m_engine->say(speakableText(QStringView(m_text).sliced(s.start, s.length)));
 }
 
 void ReadAloud::cutOff()
@@ -280,7 +288,7 @@ void ReadAloud::togglePause()
         if (!m_engine->canPause())
             return speakCurrent();
         m_engine->resume();
-        emit notice(tr("正在朗读：第 %1 句，共 %2 句").arg(m_current + 1).arg(m_sentences.size()), 0);
+        emit progress(tr("正在朗读：第 %1 句，共 %2 句").arg(m_current + 1).arg(m_sentences.size()));
     }
 }
 

@@ -66,8 +66,13 @@ public:
 
 signals:
     void stateChanged(velmora::ReadAloud::State state);
-    // A message for the status bar; timeout 0 keeps it until the next one.
+    // A message for the status bar, worth telling a screen reader's user
+    // (failures among them); timeout 0 keeps it until the next one.
     void notice(const QString &message, int timeout);
+    // Which sentence is being read, for the status bar until the next message:
+    // not to be announced, since a screen reader speaking it at every
+    // sentence would cut into the reading each time.
+    void progress(const QString &message);
     void voicesChanged();
 
 protected:

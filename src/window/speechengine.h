@@ -19,6 +19,13 @@ struct SpeechVoice
 // dispatcher reports espeak-ng's Mandarin as "cmn", which QLocale does not know).
 bool isMandarinVoice(const SpeechVoice &voice);
 
+// Whether a speech-dispatcher language code ("cmn", "zh-CN", "zh-TW") names
+// Mandarin; Cantonese and the other Chinese languages ("yue", "zh-yue",
+// "zh-HK") are not.
+bool isMandarinLanguage(const QString &code);
+// The locale of a Mandarin code, which QLocale alone cannot name for "cmn".
+QLocale mandarinLocale(const QString &code);
+
 // What the read-aloud controller needs of a text-to-speech engine: one text at
 // a time, pause, resume, stop, the rate and the voices, and its state as it
 // changes. An engine may take a while to connect; until then it is Connecting.

@@ -8,10 +8,11 @@ namespace velmora {
 
 class SpeechHost;
 
-// The desktop's text-to-speech through Qt TextToSpeech (speech-dispatcher on
-// Linux). Connecting can take many seconds, since the speech-dispatcher
-// plugin lists every voice of every module first (about 13,000 with espeak-ng),
-// so the engine lives in a thread of its own and the window never waits.
+// The desktop's text-to-speech: speech-dispatcher on Linux, speaking and
+// stopping only this program's own speech, below a screen reader's. Connecting
+// can take many seconds, since speech-dispatcher lists every voice of every
+// module first (about 13,000 with espeak-ng), so the engine lives in a thread
+// of its own and the window never waits.
 class SystemSpeechEngine : public SpeechEngine
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
-// A build without Qt TextToSpeech (the Windows edition): there is no engine,
+// A build without speech-dispatcher (the Windows edition): there is no engine,
 // and the read-aloud commands learn so as they would of a missing one.
 
 #include "systemspeech.h"
