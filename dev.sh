@@ -19,7 +19,7 @@ BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 # qt6-speech-dev's header includes QtQmlIntegration, which only qt6-declarative-dev ships.
 # OpenCC for Traditional display; Unihan (unicode-data) and python3 make the pinyin table.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libicu-dev libgl-dev
-                qt6-speech-dev qt6-declarative-dev libopencc-dev unicode-data python3)
+                qt6-speech-dev qt6-declarative-dev libopencc-dev unicode-data pinyin-database python3)
 # A CJK face so the text never shows as boxes; Chinese for Qt's own dialogs.
 RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
 # Reading aloud in Mandarin: Qt's speech-dispatcher plugin and espeak-ng's voices.
@@ -34,7 +34,7 @@ PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
                   cmake ninja-build perl python3 dpkg-dev xz-utils patch qt6-base-dev qt6-base-dev-tools
                   qt6-translations-l10n wine wine64 xvfb xauth x11-utils xdotool imagemagick
-                  fonts-wqy-microhei fonts-dejavu-core nsis zip unzip)
+                  fonts-wqy-microhei fonts-dejavu-core nsis zip unzip unicode-data pinyin-database)
 WINDOWS_BUILD_DIR=${VELMORA_WINDOWS_BUILD_DIR:-build-windows}
 
 say() { printf 'velmora: %s\n' "$*" >&2; }
