@@ -22,6 +22,8 @@ private slots:
     void pinyin_data();
     void pinyin();
     void pinyinReadingShown();
+    void pinyinReadByTheWord_data();
+    void pinyinReadByTheWord();
     void pinyinHitsInText();
     void headings();
     void traditionalQueries_data();
@@ -405,6 +407,41 @@ void TestSearch::everyTitleByEveryScriptAndReading()
             QVERIFY2(it != results.end() && it->titleHit, qPrintable(titles[i] + u'/' + q));
         }
     }
+}
+
+void TestSearch::pinyinReadByTheWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("otherReading"); // a query by another reading of the polyphone
+
+    // The syllable from the word (调 tiáo, 觉 jiào, 嚼 jiáo), the tone from
+    // the project's word table (处 chǔ, 当 dàng).
+    QTest::newRow("调养") << "慢性病患者的日常调养" << "màn xìng bìng huàn zhě de rì cháng tiáo yǎng" << "diaoyang";
+    QTest::newRow("处理") << "剩饭剩菜怎么处理" << "shèng fàn shèng cài zěn me chǔ lǐ" << "chuli";
+    QTest::newRow("睡觉") << "按时睡觉不熬夜" << "àn shí shuì jiào bù áo yè" << "shuijue";
+    QTest::newRow("细嚼") << "细嚼慢咽" << "xì jiáo màn yàn" << "xijue";
+    QTest::newRow("烹调") << "烹调方式的选择" << "pēng tiáo fāng shì de xuǎn zé" << "pengdiao";
+    QTest::newRow("适当") << "■4.适当增加运动量" << "■4. shì dàng zēng jiā yùn dòng liàng" << "shidang";
+    QTest::newRow("得当") << "食物储存要得当" << "shí wù chǔ cún yào dé dàng" << "dedang";
+    // A word's reading does not spill onto its neighbours; a lone character keeps its own.
+    QTest::newRow("调 alone") << "调" << "diào" << "tiao";
+    QTest::newRow("word then more") << "调养，调" << "tiáo yǎng，diào" << "diaoyang";
+}
+
+void TestSearch::pinyinReadByTheWord()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reading);
+    QFETCH(QString, otherReading);
+    QCOMPARE(pinyin::readingOf(text), reading);
+    HandbookSearch search;
+    search.add(99, text, QStringLiteral("。"));
+    const auto results = search.find(text);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results[0].reading, reading);
+    // Matching still takes every reading of a polyphonic character.
+    QCOMPARE(documentsOf(search.find(otherReading)), QList<int>{99});
 }
 
 QTEST_GUILESS_MAIN(TestSearch)

@@ -5,6 +5,7 @@
 #include "entryloader.h"
 #include "exceptions.h"
 #include "handbook.h"
+#include "pinyin.h"
 #include "resourcestream.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,7 @@ const char Usage[] =
     "  stats           size, <br> count and title of every embedded entry, and totals\n"
     "  import N FILE   store a UTF-8 text as content/RESOURCE_N.txt in code page 936;\n"
     "                  every line break of FILE becomes a <br> mark\n"
+    "  pinyin TEXT     the reading the search's result list shows for TEXT\n"
     "All output is UTF-8.\n";
 
 void writeOut(FILE *stream, const QString &text)
@@ -309,6 +311,15 @@ int cmdImport(const QStringList &args)
 
 } // namespace
 
+// The result list's pinyin line for a title, as the reader makes it.
+int cmdPinyin(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage(QStringLiteral("pinyin: give one TEXT"));
+    writeOut(stdout, pinyin::readingOf(args[0]) + u'\n');
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
 #ifdef Q_OS_WIN
@@ -337,6 +348,8 @@ int main(int argc, char **argv)
             return cmdStats(args);
         if (command == u"import")
             return cmdImport(args);
+        if (command == u"pinyin")
+            return cmdPinyin(args);
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
     }

@@ -1,6 +1,7 @@
 #include "pinyin.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace velmora::pinyin {
 
@@ -22,6 +23,32 @@ struct Readings
 Readings readingIds(quint16 entry)
 {
     return {kReadings + kReadingStart[entry], kReadings + kReadingStart[entry + 1]};
+}
+
+// The readings of the longest word starting at `at` that is read otherwise
+// than by its characters' own readings, and its length; 0 for none.
+qsizetype wordAt(QStringView text, qsizetype at, const quint16 **toned)
+{
+    const auto units = [](int word) {
+        return std::u16string_view(kWordUnits + kWordStart[word], kWordStart[word + 1] - kWordStart[word]);
+    };
+    const qsizetype longest = std::min<qsizetype>(kLongestWord, text.size() - at);
+    for (qsizetype n = longest; n >= 2; --n) {
+        const std::u16string_view wanted(reinterpret_cast<const char16_t *>(text.utf16()) + at, size_t(n));
+        int lo = 0, hi = kWordCount;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (units(mid) < wanted)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < kWordCount && units(lo) == wanted) {
+            *toned = kWordToned + kWordStart[lo];
+            return n;
+        }
+    }
+    return 0;
 }
 
 int initialLength(QByteArrayView s)
@@ -68,6 +95,9 @@ QString readingOf(QStringView text)
     const std::vector<quint16> entries = entriesOf(text);
     QString out;
     bool lastWasSyllable = false;
+    // Within a word the table knows, its own readings (调养 tiáo yǎng, not diào).
+    const quint16 *word = nullptr;
+    qsizetype wordLeft = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const quint16 e = entries[size_t(i)];
         if (e == NoEntry || e == Punctuation) {
@@ -75,11 +105,18 @@ QString readingOf(QStringView text)
             lastWasSyllable = false;
             continue;
         }
+        if (wordLeft == 0)
+            wordLeft = wordAt(text, i, &word);
         const QChar before = out.isEmpty() ? QChar() : out.back();
         // A space between syllables and after Latin text, none after CJK punctuation.
         if (!out.isEmpty() && (lastWasSyllable || (!before.isSpace() && before.unicode() < 0x2E80)))
             out += u' ';
-        out += QString::fromUtf8(kToned[kShown[e]]);
+        if (wordLeft > 0) {
+            out += QString::fromUtf8(kToned[*word++]);
+            --wordLeft;
+        } else {
+            out += QString::fromUtf8(kToned[kShown[e]]);
+        }
         lastWasSyllable = true;
     }
     return out;
