@@ -15,6 +15,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -31,19 +32,20 @@ Q_DECLARE_METATYPE(velmora::Script)
 namespace {
 
 // Characters only Simplified script has, made at build time from Unihan and
-// OpenCC's character table.
-const QSet<char32_t> &simplifiedOnly()
+// OpenCC's character table, less the forms the region writes.
+const QSet<char32_t> &simplifiedOnly(Script script)
 {
-    static const QSet<char32_t> set = [] {
-        QFile file(QStringLiteral(VELMORA_SIMPLIFIED_ONLY));
-        QSet<char32_t> s;
+    static QMap<Script, QSet<char32_t>> sets;
+    if (!sets.contains(script)) {
+        QFile file(QStringLiteral(VELMORA_SIMPLIFIED_ONLY_PREFIX)
+                   + (script == Script::HongKong ? QStringLiteral("zh-HK.txt") : QStringLiteral("zh-TW.txt")));
+        QSet<char32_t> &s = sets[script];
         if (file.open(QIODevice::ReadOnly))
             for (const char32_t c : QString::fromUtf8(file.readAll()).toUcs4())
                 if (c > 0x2e80)
                     s.insert(c);
-        return s;
-    }();
-    return set;
+    }
+    return sets[script];
 }
 
 // Every visible kind of text the window and what it opens show, by where it
@@ -100,11 +102,16 @@ public:
                 addAction(where, a);
     }
 
+    // What is in view: a hidden widget (the closed search box with its last
+    // results, a page not shown) is read when it is shown.
     void addTree(const QWidget *top)
     {
+        if (!top->isVisible())
+            return;
         addWidget(top);
         for (const QWidget *w : top->findChildren<QWidget *>())
-            addWidget(w);
+            if (w->isVisible())
+                addWidget(w);
     }
 
     // Everything shown now: the window and every other window (popups, menus, dialogs).
@@ -115,7 +122,7 @@ public:
     }
 
     // The texts with a Simplified-only character, the character marked.
-    QStringList simplified(const QSet<QString> &exempt) const
+    QStringList simplified(Script script, const QSet<QString> &exempt) const
     {
         QStringList found;
         for (const QString &seen : m_seen) {
@@ -123,7 +130,7 @@ public:
             if (exempt.contains(text))
                 continue;
             for (const char32_t c : seen.toUcs4())
-                if (simplifiedOnly().contains(c)) {
+                if (simplifiedOnly(script).contains(c)) {
                     found.append(QStringLiteral("[%1] %2").arg(QString::fromUcs4(&c, 1), seen.left(300)));
                     break;
                 }
@@ -165,13 +172,18 @@ private:
 void TestProgramWords::initTestCase()
 {
     formfixture::startUp();
-    QVERIFY2(simplifiedOnly().size() > 2000, VELMORA_SIMPLIFIED_ONLY);
-    // The table itself: Simplified forms in, their Traditional ones and the
-    // characters both scripts share out.
-    for (const char32_t c : QStringLiteral("处没书简体这").toUcs4())
-        QVERIFY(simplifiedOnly().contains(c));
-    for (const char32_t c : QStringLiteral("處沒書簡體這干后里只台").toUcs4())
-        QVERIFY2(!simplifiedOnly().contains(c), qPrintable(QString::fromUcs4(&c, 1)));
+    // The tables themselves: Simplified forms in, their Traditional ones,
+    // the characters both scripts share and the region's own forms out.
+    for (Script script : {Script::Taiwan, Script::HongKong}) {
+        QVERIFY(simplifiedOnly(script).size() > 2000);
+        for (const char32_t c : QStringLiteral("处没书简体这").toUcs4())
+            QVERIFY(simplifiedOnly(script).contains(c));
+        for (const char32_t c : QStringLiteral("處沒書簡體這干后里只台").toUcs4())
+            QVERIFY2(!simplifiedOnly(script).contains(c), qPrintable(QString::fromUcs4(&c, 1)));
+    }
+    QVERIFY(!simplifiedOnly(Script::Taiwan).contains(U'床'));
+    QVERIFY(!simplifiedOnly(Script::HongKong).contains(U'温'));
+    QVERIFY(simplifiedOnly(Script::Taiwan).contains(U'温'));
 }
 
 void TestProgramWords::init()
@@ -201,8 +213,12 @@ void TestProgramWords::runEverything(Texts &texts)
 {
     texts.addEverything();
     // Modal dialogs (print) and menus are read while open, then closed.
+    // The timer goes with the call: one that opens nothing leaves none behind.
     const auto whileOpen = [&texts](auto open) {
-        QTimer::singleShot(100, [&texts] {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(100);
+        QObject::connect(&timer, &QTimer::timeout, [&texts] {
             texts.addEverything();
             if (QWidget *modal = QApplication::activeModalWidget())
                 if (auto *dialog = qobject_cast<QDialog *>(modal))
@@ -290,13 +306,13 @@ void TestProgramWords::everyCommandInScript()
     // In Simplified the same walk sees Simplified words: it reads what it should.
     Texts simplified;
     runEverything(simplified);
-    QVERIFY2(simplified.simplified(ownNames).size() > 50, qPrintable(QString::number(simplified.size())));
+    QVERIFY2(simplified.simplified(script, ownNames).size() > 50, qPrintable(QString::number(simplified.size())));
 
     QVERIFY(Form1->showScript(script));
     Texts texts;
     runEverything(texts);
     QVERIFY(texts.size() > 100);
-    const QStringList wrong = texts.simplified(ownNames);
+    const QStringList wrong = texts.simplified(script, ownNames);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     // Words made in code once the script was chosen, and the definition's.
     Form1->findBarOf(Form1->Memo1)->field()->setText(QStringLiteral("水"));
@@ -311,14 +327,16 @@ void TestProgramWords::everyCommandInScript()
 void TestProgramWords::readingStateSaidAgain()
 {
     needTraditional();
-    Form1->ListBox1->setCurrentRow(5);
-    Form1->Memo1->setFocus();
-    Form1->commands()->readAloud->trigger();
+    // The About page: its text stays while the script changes (a pane's
+    // new text would end the reading).
+    Form1->PageControl1->setCurrentWidget(Form1->TabSheet2);
+    Form1->readAloudHere();
     QTRY_VERIFY(!m_engines.isEmpty());
     QTRY_COMPARE(Form1->readAloud()->state(), velmora::ReadAloud::State::Reading);
     Form1->commands()->pauseReading->trigger();
     QCOMPARE(Form1->commands()->pauseReading->text(), QStringLiteral("继续朗读"));
     QVERIFY(Form1->showScript(Script::Taiwan));
+    QCOMPARE(Form1->readAloud()->state(), velmora::ReadAloud::State::Paused);
     QCOMPARE(Form1->commands()->pauseReading->text(), QStringLiteral("繼續朗讀"));
     QVERIFY2(Form1->StatusBar1->currentMessage().startsWith(QStringLiteral("已暫停朗讀：第 1 句")),
              qPrintable(Form1->StatusBar1->currentMessage()));
@@ -361,7 +379,7 @@ void TestProgramWords::qtOwnTranslation()
     if (script != Script::Simplified) {
         const QString text = selectAll;
         for (const char32_t c : text.toUcs4())
-            QVERIFY2(!simplifiedOnly().contains(c), qPrintable(text));
+            QVERIFY2(!simplifiedOnly(script).contains(c), qPrintable(text));
     }
 }
 
