@@ -58,6 +58,7 @@ shoot wqy 1 "$wqy"
 if [ -d /usr/share/fonts/opentype/noto ]; then
     noto=$(fonts_only noto /usr/share/fonts/opentype/noto)
     shoot noto 1 "$noto"
+    shoot noto-scale2 2 "$noto"
 fi
 shoot scale1.5 1.5 "$wqy"
 shoot scale2 2 "$wqy"
