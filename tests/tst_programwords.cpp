@@ -291,8 +291,10 @@ void TestProgramWords::everyCommandInScript_data()
 {
     QTest::addColumn<Script>("script");
     QTest::addColumn<QString>("hitCounter");
-    QTest::newRow("Taiwan") << Script::Taiwan << QStringLiteral("第 1 處，共");
-    QTest::newRow("Hong Kong") << Script::HongKong << QStringLiteral("第 1 處，共");
+    QTest::addColumn<QString>("findPlaceholder");
+    // Taiwan's own computing words for the program's (尋找), not the handbook's.
+    QTest::newRow("Taiwan") << Script::Taiwan << QStringLiteral("第 1 處，共") << QStringLiteral("在本條中尋找");
+    QTest::newRow("Hong Kong") << Script::HongKong << QStringLiteral("第 1 處，共") << QStringLiteral("在本條中查找");
 }
 
 void TestProgramWords::everyCommandInScript()
@@ -300,6 +302,7 @@ void TestProgramWords::everyCommandInScript()
     needTraditional();
     QFETCH(Script, script);
     QFETCH(QString, hitCounter);
+    QFETCH(QString, findPlaceholder);
     // Each script choice is named in its own script, whichever is shown.
     const QSet<QString> ownNames{QStringLiteral("简体"), QStringLiteral("简体*")};
 
@@ -318,7 +321,7 @@ void TestProgramWords::everyCommandInScript()
     Form1->findBarOf(Form1->Memo1)->field()->setText(QStringLiteral("水"));
     QVERIFY2(Form1->StatusBar1->currentMessage().startsWith(hitCounter),
              qPrintable(Form1->StatusBar1->currentMessage()));
-    QCOMPARE(Form1->findBarOf(Form1->Memo1)->field()->placeholderText(), QStringLiteral("在本條中查找"));
+    QCOMPARE(Form1->findBarOf(Form1->Memo1)->field()->placeholderText(), findPlaceholder);
     QCOMPARE(Form1->PageControl1->tabText(2), QStringLiteral("關於"));
 }
 

@@ -7,7 +7,9 @@
 lupdate collects every tr() string and every translatable text of Unit1.ui;
 each is then converted as the Traditional editions are: the project's OpenCC
 configuration (content/traditional/zh-*.json.in), the reviewed corrections
-longest first, and quotes as Taiwan and Hong Kong print them. Run it after
+longest first, the program's own computing words where the region has a
+file for them (translations/vocabulary-zh-*.txt), and quotes as Taiwan and
+Hong Kong print them. Run it after
 adding a string or when the reviewers' corrections change, and commit the
 .ts files: they are reviewed text. The build compiles them with lrelease.
 """
@@ -35,6 +37,16 @@ def table(path):
     return rows
 
 
+def replacer(rows):
+    """Replaces every key by its value, the longest key first where they overlap."""
+    rows = sorted(rows, key=lambda kv: -len(kv[0]))
+    if not rows:
+        return lambda text: text
+    fix = dict(rows)
+    pattern = re.compile("|".join(re.escape(k) for k, _ in rows))
+    return lambda text: pattern.sub(lambda m: fix[m.group(0)], text)
+
+
 class Converter:
     """The editions' conversion, as tools/traditional-draft.py does it."""
 
@@ -47,9 +59,10 @@ class Converter:
         self.config.write_text((trad / f"{script}.json.in").read_text(encoding="utf-8")
                                .replace("@OPENCC_DATA@", "/usr/share/opencc").replace("@PHRASES@", str(phrases)),
                                encoding="utf-8")
-        corrections = sorted(table(trad / f"corrections-{script}.txt"), key=lambda kv: -len(kv[0]))
-        self.fix = dict(corrections)
-        self.pattern = re.compile("|".join(re.escape(k) for k, _ in corrections)) if corrections else None
+        self.steps = [replacer(table(trad / f"corrections-{script}.txt"))]
+        vocabulary = root / "translations" / f"vocabulary-{script}.txt"
+        if vocabulary.exists():
+            self.steps.append(replacer(table(vocabulary)))
 
     def convert(self, texts):
         # One run for all: opencc converts line by line, and a line of its
@@ -63,8 +76,8 @@ class Converter:
         return [self.finish(r) for r in results]
 
     def finish(self, result):
-        if self.pattern:
-            result = self.pattern.sub(lambda m: self.fix[m.group(0)], result)
+        for step in self.steps:
+            result = step(result)
         return result.translate(str.maketrans("“”‘’", "「」『』"))
 
 

@@ -5,11 +5,11 @@
         <name>QObject</name>
         <message>
             <source>文件不完整</source>
-            <translation>文件不完整</translation>
+            <translation>檔案不完整</translation>
         </message>
         <message>
             <source>文件不完整，磁盘可能已满</source>
-            <translation>文件不完整，磁盤可能已滿</translation>
+            <translation>檔案不完整，磁碟可能已滿</translation>
         </message>
     </context>
     <context>
@@ -32,7 +32,7 @@
         </message>
         <message>
             <source>在默认浏览器中打开发布者网站的首页</source>
-            <translation>在默認瀏覽器中打開發布者網站的首頁</translation>
+            <translation>在預設瀏覽器中開啟發布者網站的首頁</translation>
         </message>
         <message>
             <source>页面</source>
@@ -76,7 +76,7 @@
         </message>
         <message>
             <source>百度搜索无耻封杀降权 @VELMORA_PUBLISHER_SITE_HOST@ 请使用其他搜索引擎查询本站更多的实用信息。</source>
-            <translation>百度搜索無恥封殺降權 @VELMORA_PUBLISHER_SITE_HOST@ 請使用其他搜索引擎查詢本站更多的實用信息。</translation>
+            <translation>百度搜尋無恥封殺降權 @VELMORA_PUBLISHER_SITE_HOST@ 請使用其他搜尋引擎查詢本站更多的實用資訊。</translation>
         </message>
         <message>
             <source>快捷键</source>
@@ -96,7 +96,7 @@
         </message>
         <message>
             <source>在默认浏览器中打开发布者网站的排毒养生品页面</source>
-            <translation>在默認瀏覽器中打開發布者網站的排毒養生品頁面</translation>
+            <translation>在預設瀏覽器中開啟發布者網站的排毒養生品頁面</translation>
         </message>
         <message>
             <source>排毒养颜品</source>
@@ -104,15 +104,15 @@
         </message>
         <message>
             <source>在默认浏览器中打开发布者网站的排毒养颜品页面</source>
-            <translation>在默認瀏覽器中打開發布者網站的排毒養顏品頁面</translation>
+            <translation>在預設瀏覽器中開啟發布者網站的排毒養顏品頁面</translation>
         </message>
         <message>
             <source>状态栏</source>
-            <translation>狀態欄</translation>
+            <translation>狀態列</translation>
         </message>
         <message>
             <source>本软件完全免费,所有信息收集互联网版权归原作者所有</source>
-            <translation>本軟體完全免費,所有信息收集互聯網版權歸原作者所有</translation>
+            <translation>本軟體完全免費,所有資訊收集網際網路版權歸原作者所有</translation>
         </message>
         <message>
             <source>第 %1 处，共 %2 处</source>
@@ -140,7 +140,7 @@
         </message>
         <message>
             <source>缺少程序的繁体翻译</source>
-            <translation>缺少程序的繁體翻譯</translation>
+            <translation>缺少程式的繁體翻譯</translation>
         </message>
         <message>
             <source>：</source>
@@ -152,7 +152,7 @@
         </message>
         <message>
             <source>正在查找中文语音…</source>
-            <translation>正在查找中文語音…</translation>
+            <translation>正在尋找中文語音…</translation>
         </message>
         <message>
             <source>没有中文语音：请安装 speech-dispatcher-espeak-ng</source>
@@ -163,18 +163,18 @@
         <name>velmora::CrossReferenceLinks</name>
         <message>
             <source>链接：%1，按 Enter 打开</source>
-            <translation>鏈接：%1，按 Enter 打開</translation>
+            <translation>連結：%1，按 Enter 開啟</translation>
         </message>
     </context>
     <context>
         <name>velmora::FindBar</name>
         <message>
             <source>在本条中查找</source>
-            <translation>在本條中查找</translation>
+            <translation>在本條中尋找</translation>
         </message>
         <message>
             <source>查找内容</source>
-            <translation>查找內容</translation>
+            <translation>尋找內容</translation>
         </message>
         <message>
             <source>上一处（Shift+Enter）</source>
@@ -209,7 +209,7 @@
         </message>
         <message>
             <source>光标之后没有可朗读的文字</source>
-            <translation>光標之後沒有可朗讀的文字</translation>
+            <translation>游標之後沒有可朗讀的文字</translation>
         </message>
         <message>
             <source>这里没有可朗读的文字</source>
@@ -264,11 +264,11 @@
         <name>velmora::ReaderCommands</name>
         <message>
             <source>查找…</source>
-            <translation>查找…</translation>
+            <translation>尋找…</translation>
         </message>
         <message>
             <source>搜索全书…</source>
-            <translation>搜索全書…</translation>
+            <translation>搜尋全書…</translation>
         </message>
         <message>
             <source>下一处</source>
@@ -308,7 +308,7 @@
         </message>
         <message>
             <source>打印…</source>
-            <translation>打印…</translation>
+            <translation>列印…</translation>
         </message>
         <message>
             <source>后退</source>
@@ -348,11 +348,11 @@
         </message>
         <message>
             <source>在本条中查找；</source>
-            <translation>在本條中查找；</translation>
+            <translation>在本條中尋找；</translation>
         </message>
         <message>
             <source>搜索全书（Esc 关闭）</source>
-            <translation>搜索全書（Esc 關閉）</translation>
+            <translation>搜尋全書（Esc 關閉）</translation>
         </message>
         <message>
             <source>下一处、上一处</source>
@@ -364,7 +364,7 @@
         </message>
         <message>
             <source>后退、前进（鼠标侧键同样可用）</source>
-            <translation>後退、前進（鼠標側鍵同樣可用）</translation>
+            <translation>後退、前進（滑鼠側鍵同樣可用）</translation>
         </message>
         <message>
             <source>切换页面</source>
@@ -372,7 +372,7 @@
         </message>
         <message>
             <source>；正文中 Tab 到下一个链接，Enter 打开</source>
-            <translation>；正文中 Tab 到下一個鏈接，Enter 打開</translation>
+            <translation>；正文中 Tab 到下一個連結，Enter 開啟</translation>
         </message>
         <message>
             <source>Ctrl+滚轮</source>
@@ -384,11 +384,11 @@
         </message>
         <message>
             <source>打印当前条目</source>
-            <translation>打印當前條目</translation>
+            <translation>列印目前條目</translation>
         </message>
         <message>
             <source>朗读（从光标所在句或选中的文字起）、暂停或继续、停止；</source>
-            <translation>朗讀（從光標所在句或選中的文字起）、暫停或繼續、停止；</translation>
+            <translation>朗讀（從游標所在句或選中的文字起）、暫停或繼續、停止；</translation>
         </message>
         <message>
             <source>减慢、加快</source>
@@ -403,27 +403,27 @@
         <name>velmora::ReadingNavigator</name>
         <message>
             <source>打印失败：%1</source>
-            <translation>打印失敗：%1</translation>
+            <translation>列印失敗：%1</translation>
         </message>
         <message>
             <source>文件夹 %1 不存在</source>
-            <translation>文件夾 %1 不存在</translation>
+            <translation>資料夾 %1 不存在</translation>
         </message>
         <message>
             <source>打印机报告错误</source>
-            <translation>打印機報告錯誤</translation>
+            <translation>印表機報告錯誤</translation>
         </message>
         <message>
             <source>打印</source>
-            <translation>打印</translation>
+            <translation>列印</translation>
         </message>
         <message>
             <source>已保存为 %1</source>
-            <translation>已保存為 %1</translation>
+            <translation>已儲存為 %1</translation>
         </message>
         <message>
             <source>已送往打印机 %1</source>
-            <translation>已送往打印機 %1</translation>
+            <translation>已送往印表機 %1</translation>
         </message>
     </context>
     <context>
@@ -437,23 +437,23 @@
         <name>velmora::SearchPopup</name>
         <message>
             <source>搜索全书</source>
-            <translation>搜索全書</translation>
+            <translation>搜尋全書</translation>
         </message>
         <message>
             <source>搜索全书（Esc 关闭，可用拼音）</source>
-            <translation>搜索全書（Esc 關閉，可用拼音）</translation>
+            <translation>搜尋全書（Esc 關閉，可用拼音）</translation>
         </message>
         <message>
             <source>搜索内容</source>
-            <translation>搜索內容</translation>
+            <translation>搜尋內容</translation>
         </message>
         <message>
             <source>搜索结果</source>
-            <translation>搜索結果</translation>
+            <translation>搜尋結果</translation>
         </message>
         <message>
             <source>清除搜索内容</source>
-            <translation>清除搜索內容</translation>
+            <translation>清除搜尋內容</translation>
         </message>
         <message>
             <source>没有找到“%1”</source>
