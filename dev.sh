@@ -18,8 +18,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 # speech-dispatcher's client library for reading aloud; OpenCC for Traditional
 # display; Unihan (unicode-data), pinyin-database and python3 make the pinyin table.
+# lrelease (qt6-l10n-tools) compiles the program's Traditional translations; lupdate and
+# opencc refill them (tools/fill-translations.py, checked by a test).
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libicu-dev libgl-dev
-                libspeechd-dev libopencc-dev unicode-data pinyin-database python3)
+                libspeechd-dev libopencc-dev unicode-data pinyin-database python3 qt6-l10n-tools opencc)
 # A CJK face so the text never shows as boxes; Chinese for Qt's own dialogs.
 RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
 # Reading aloud in Mandarin: speech-dispatcher and espeak-ng's voices; the
@@ -33,7 +35,7 @@ PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file)
 # MinGW-w64 and Debian's Qt sources and host tools build Qt for Windows; Wine,
 # Xvfb and xdotool run the tests and the installer; NSIS makes the installer.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-                  cmake ninja-build perl python3 dpkg-dev xz-utils patch qt6-base-dev qt6-base-dev-tools
+                  cmake ninja-build perl python3 dpkg-dev xz-utils patch qt6-base-dev qt6-base-dev-tools qt6-l10n-tools
                   qt6-translations-l10n wine wine64 xvfb xauth x11-utils xdotool imagemagick
                   fonts-wqy-microhei fonts-dejavu-core nsis zip unzip unicode-data pinyin-database)
 WINDOWS_BUILD_DIR=${VELMORA_WINDOWS_BUILD_DIR:-build-windows}

@@ -2,6 +2,8 @@
 # Screenshots of every page of the reader for a person to look at: with only
 # one CJK font family visible to fontconfig, and at high-dpi scale factors.
 #   tests/screens.sh BUILD_DIR OUTDIR
+# The reader starts in the locale's script: LC_ALL=zh_TW.UTF-8 or
+# zh_HK.UTF-8 shows the Traditional editions.
 set -euo pipefail
 reader=$(cd "$1" && pwd)/src/velmora
 out=${2:?usage: screens.sh BUILD_DIR OUTDIR}
@@ -39,6 +41,14 @@ shoot() { # NAME SCALE FONTCONFIG_FILE
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-2-timetable.png"
     xdotool mousemove $((X + $(at 272))) $((Y + $(at 17))) click 1; sleep 0.4
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-3-about.png"
+    # The search box with results (by pinyin), then the reading pane's menu.
+    xdotool mousemove $((X + $(at 60))) $((Y + $(at 17))) click 1; sleep 0.3
+    xdotool key ctrl+k; sleep 0.3; xdotool type --delay 50 heshui; sleep 0.5
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-4-search.png"
+    xdotool key Escape; sleep 0.3
+    xdotool mousemove $((X + $(at 330))) $((Y + $(at 120))) click 3; sleep 0.5
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-5-menu.png"
+    xdotool key Escape; sleep 0.2
     echo "$name: ${WIDTH}x${HEIGHT}"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
@@ -48,6 +58,7 @@ shoot wqy 1 "$wqy"
 if [ -d /usr/share/fonts/opentype/noto ]; then
     noto=$(fonts_only noto /usr/share/fonts/opentype/noto)
     shoot noto 1 "$noto"
+    shoot noto-scale2 2 "$noto"
 fi
 shoot scale1.5 1.5 "$wqy"
 shoot scale2 2 "$wqy"

@@ -55,17 +55,18 @@ install(CODE [[
   endif()
 ]])
 
-# Qt's own dialogs and menus in Chinese: the SDK has no translations, but
-# Debian's for the same Qt version are plain data files.
-set(VELMORA_QT_TRANSLATION /usr/share/qt6/translations/qtbase_zh_CN.qm CACHE FILEPATH
-    "Qt's Chinese translation to ship with the Windows program (empty: none)")
+# Qt's own dialogs and menus in Chinese, Simplified and Traditional (the
+# Hong Kong script uses Taiwan's): the SDK has no translations, but Debian's
+# for the same Qt version are plain data files.
+set(VELMORA_QT_TRANSLATIONS /usr/share/qt6/translations/qtbase_zh_CN.qm /usr/share/qt6/translations/qtbase_zh_TW.qm
+    CACHE STRING "Qt's Chinese translations to ship with the Windows program (empty: none)")
 install(FILES ${_win}/qt.conf DESTINATION .)
-if(VELMORA_QT_TRANSLATION)
-  if(NOT EXISTS "${VELMORA_QT_TRANSLATION}")
-    message(FATAL_ERROR "${VELMORA_QT_TRANSLATION} is missing (Debian: qt6-translations-l10n)")
+foreach(_qm IN LISTS VELMORA_QT_TRANSLATIONS)
+  if(NOT EXISTS "${_qm}")
+    message(FATAL_ERROR "${_qm} is missing (Debian: qt6-translations-l10n)")
   endif()
-  install(FILES ${VELMORA_QT_TRANSLATION} DESTINATION translations)
-endif()
+  install(FILES ${_qm} DESTINATION translations)
+endforeach()
 
 # The portable zip and the per-user installer, from the same install rules.
 set(CPACK_GENERATOR ZIP NSIS)

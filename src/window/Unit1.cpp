@@ -9,6 +9,7 @@
 #include "links.h"
 #include "navigator.h"
 #include "panezoom.h"
+#include "programlanguage.h"
 #include "readaloud.h"
 #include "readercommands.h"
 #include "readingtypography.h"
@@ -169,7 +170,7 @@ void TForm1::setUpReadingAids()
         // Shown briefly; the status text comes back by itself.
         const QPlainTextEdit *pane = zoom == m_entryZoom ? Memo1 : Memo2;
         connect(zoom, &PaneZoom::zoomed, this, [this, pane](int percent) {
-            StatusBar1->showMessage(m_scripts->shown(tr("%1缩放 %2%").arg(paneName(pane)).arg(percent)), 1500);
+            StatusBar1->showMessage(tr("%1缩放 %2%").arg(paneName(pane)).arg(percent), 1500);
         });
     }
 
@@ -178,14 +179,36 @@ void TForm1::setUpReadingAids()
         connect(pane, &QWidget::customContextMenuRequested, this,
                 [this, pane](const QPoint &pos) { showContextMenu(pane, pos); });
     }
-    Label5->setText(Label5->text() + u'\n' + m_commands->keyList());
-    Label6->setText(tr("Velmora 版本 %1").arg(QStringLiteral(VELMORA_VERSION)) + u'\n'
-                    + tr("本软件免费使用和分发；手册文字仅供参考，不能代替医生的诊治，版权归原作者所有。"));
+    showComposedTexts();
     // The fixed colours stay; under a dark or high-contrast palette a readable
     // shade of each takes their place.
     m_colours = new FixedColourGuard(this, {Label1, Label3, Label4});
     setUpReadAloud();
     setUpScripts();
+}
+
+// The About page's key list and licence, made from the commands and tr().
+void TForm1::showComposedTexts()
+{
+    Label5->setText(Label5->text() + u'\n' + m_commands->keyList());
+    Label6->setText(tr("Velmora 版本 %1").arg(QStringLiteral(VELMORA_VERSION)) + u'\n'
+                    + tr("本软件免费使用和分发；手册文字仅供参考，不能代替医生的诊治，版权归原作者所有。"));
+}
+
+// A new translation: every text of the definition from it again, then
+// those made in code. A message in the status bar goes; a lasting one
+// (reading aloud) is said again.
+void TForm1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_commands) {
+        retranslateUi(this);
+        m_commands->retranslate();
+        showComposedTexts();
+        StatusBar1->clearMessage();
+        if (m_readAloud)
+            m_readAloud->retranslate();
+    }
+    QWidget::changeEvent(event);
 }
 
 void TForm1::setUpReadAloud()
@@ -208,7 +231,7 @@ void TForm1::setUpReadAloud()
         const bool busy = state != ReadAloud::State::Idle;
         m_commands->stopReading->setEnabled(busy);
         m_commands->pauseReading->setEnabled(state == ReadAloud::State::Reading || state == ReadAloud::State::Paused);
-        m_commands->pauseReading->setText(state == ReadAloud::State::Paused ? tr("继续朗读") : tr("暂停朗读"));
+        m_commands->setPauseResumes(state == ReadAloud::State::Paused);
         if (!busy)
             StatusBar1->clearMessage();
     });
@@ -226,8 +249,10 @@ void TForm1::readAloudHere()
     m_readAloud->read(m_navigator->currentPane());
 }
 
-// Everything shown in Chinese follows the script, from its declared text.
-// The caption, the site address and the links' addresses stay as they are.
+// Everything shown in Chinese follows the script: the handbook's own texts
+// (the contents rows and the panes) from their declared text here, the
+// program's words through its translations (showScript). The caption, the
+// site address and the links' addresses stay as they are.
 void TForm1::setUpScripts()
 {
     using namespace velmora;
@@ -239,18 +264,8 @@ void TForm1::setUpScripts()
     }
     m_timetableTitle = PageControl1->tabText(PageControl1->indexOf(TabSheet3));
     m_timetableText = Memo2->toPlainText();
-    for (int page = 0; page < PageControl1->count(); ++page)
-        m_scripts->addText(PageControl1->tabText(page), [this, page](const QString &t) { PageControl1->setTabText(page, t); });
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(Button1), static_cast<QAbstractButton *>(Button2)})
-        m_scripts->addText(b->text(), [b](const QString &t) { b->setText(t); });
-    for (QLabel *l : {static_cast<QLabel *>(Label1), static_cast<QLabel *>(Label3), Label4, Label5, Label6})
-        m_scripts->addText(l->text(), [l](const QString &t) { l->setText(t); });
-    m_scripts->addText(StatusBar1->panelText(), [this](const QString &t) { StatusBar1->setPanelText(t); });
-    for (QAction *a : m_commands->convertible())
-        m_scripts->addText(a->text(), [a](const QString &t) { a->setText(t); });
     m_scripts->addPane(Memo1);
     m_scripts->addPane(Memo2);
-    m_navigator->setDisplay([this](const QString &t) { return m_scripts->shown(t); });
     connect(m_scripts, &ScriptDisplay::scriptChanged, this, [this] {
         if (m_popup)
             m_popup->setDisplay([this](const QString &t) { return m_scripts->shown(t); });
@@ -289,9 +304,19 @@ void TForm1::setUpScripts()
 bool TForm1::showScript(velmora::Script script)
 {
     using velmora::Script;
-    const bool shown = m_scripts->setScript(script);
+    bool shown = m_scripts->setScript(script);
+    if (shown && !velmora::ProgramLanguage::show(script)) {
+        // Both or neither: the handbook and the program's words in one script.
+        m_scripts->setScript(velmora::ProgramLanguage::shown());
+        shown = false;
+    }
+    // Every widget has its words again before this returns.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     if (!shown)
-        StatusBar1->showMessage(tr("无法显示繁体（%1），仍显示简体").arg(m_scripts->errorString()), 10000);
+        StatusBar1->showMessage(tr("无法显示繁体（%1），仍显示简体")
+                                    .arg(m_scripts->errorString().isEmpty() ? tr("缺少程序的繁体翻译")
+                                                                           : m_scripts->errorString()),
+                                10000);
     const QList<Script> order{Script::Simplified, Script::Taiwan, Script::HongKong};
     m_commands->scriptChoices[order.indexOf(m_scripts->script())]->setChecked(true);
     return shown;
@@ -403,8 +428,7 @@ void TForm1::updateCommandsForPage()
 
 QString TForm1::paneName(const QPlainTextEdit *pane) const
 {
-    // Declared, as the messages it goes into are converted whole.
-    return pane == Memo2 ? m_timetableTitle : tr("正文");
+    return pane == Memo2 ? PageControl1->tabText(PageControl1->indexOf(TabSheet3)) : tr("正文");
 }
 
 void TForm1::zoomCurrentPane(int steps)
@@ -421,14 +445,13 @@ void TForm1::printShownPage()
     QPlainTextEdit *pane = m_navigator->currentPane();
     const QString done = m_navigator->print(pane, this);
     if (!done.isEmpty())
-        StatusBar1->showMessage(m_scripts->shown(paneName(pane) + tr("：")) + done, 5000);
+        StatusBar1->showMessage(paneName(pane) + tr("：") + done, 5000);
 }
 
 void TForm1::showContextMenu(QPlainTextEdit *pane, const QPoint &pos)
 {
+    // Qt's own commands come in the script from Qt's translation.
     std::unique_ptr<QMenu> menu(pane->createStandardContextMenu(pos));
-    for (QAction *a : menu->actions()) // Qt's own, in its translation's script
-        a->setText(m_scripts->shown(a->text()));
     menu->addSeparator();
     if (pane == Memo1) {
         menu->addAction(m_commands->back);

@@ -67,8 +67,12 @@ public:
     // Reads the pane that has focus (or the shown page's text) aloud.
     void readAloudHere();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void setUpReadingAids();
+    void showComposedTexts();
     void buildSearchIndex();
     void makeFolder();
     void showFound(int document, const QString &query);

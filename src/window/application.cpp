@@ -2,12 +2,11 @@
 
 #include "exceptions.h"
 #include "linklabel.h"
+#include "programlanguage.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
@@ -19,10 +18,9 @@ void Application::initialize()
     LinkLabel::installAccessibility();
 
     // The handbook is Chinese: Qt's own dialogs and menus (print, copy,
-    // select all) speak it too when the translations are installed.
-    static QTranslator qtStrings;
-    if (qtStrings.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtStrings);
+    // select all) speak it too when the translations are installed. The
+    // window switches them with the script.
+    ProgramLanguage::show(Script::Simplified);
 
     const QStringList substitutes = faceSubstitutes(QFontDatabase::families());
     if (!substitutes.isEmpty())

@@ -18,24 +18,20 @@ FindBar::FindBar(QPlainTextEdit *pane, HitMarker *hits)
     setObjectName(QStringLiteral("FindBar"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
-    setAccessibleName(tr("在本条中查找"));
     m_field->setObjectName(QStringLiteral("FindField"));
-    m_field->setPlaceholderText(tr("在本条中查找"));
-    m_field->setAccessibleName(tr("查找内容"));
     m_field->setClearButtonEnabled(true);
 
-    const auto button = [this](const QString &text, const QString &tip) {
+    const auto button = [this](const QString &text) {
         auto *b = new QToolButton(this);
         b->setText(text);
-        b->setToolTip(tip);
-        b->setAccessibleName(tip);
         b->setFocusPolicy(Qt::NoFocus); // the keys do the same; the field keeps the focus
         b->setAutoRaise(true);
         return b;
     };
-    QToolButton *previous = button(QStringLiteral("▲"), tr("上一处（Shift+Enter）"));
-    QToolButton *next = button(QStringLiteral("▼"), tr("下一处（Enter）"));
-    QToolButton *closer = button(QStringLiteral("×"), tr("关闭（Esc）"));
+    QToolButton *previous = m_previous = button(QStringLiteral("▲"));
+    QToolButton *next = m_next = button(QStringLiteral("▼"));
+    QToolButton *closer = m_closer = button(QStringLiteral("×"));
+    showOwnTexts();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 3, 4, 3);
@@ -52,6 +48,26 @@ FindBar::FindBar(QPlainTextEdit *pane, HitMarker *hits)
     connect(closer, &QToolButton::clicked, this, &FindBar::dismiss);
     m_field->installEventFilter(this);
     pane->installEventFilter(this);
+}
+
+void FindBar::showOwnTexts()
+{
+    setAccessibleName(tr("在本条中查找"));
+    m_field->setPlaceholderText(tr("在本条中查找"));
+    m_field->setAccessibleName(tr("查找内容"));
+    const std::pair<QToolButton *, QString> tips[] = {
+        {m_previous, tr("上一处（Shift+Enter）")}, {m_next, tr("下一处（Enter）")}, {m_closer, tr("关闭（Esc）")}};
+    for (const auto &[b, tip] : tips) {
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+    }
+}
+
+void FindBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        showOwnTexts();
+    QFrame::changeEvent(event);
 }
 
 void FindBar::open()

@@ -33,8 +33,10 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void showOwnTexts();
     void search();
     void step(int direction);
     void place();
@@ -42,6 +44,9 @@ private:
     QPlainTextEdit *m_pane;
     HitMarker *m_hits;
     QLineEdit *m_field;
+    QToolButton *m_previous;
+    QToolButton *m_next;
+    QToolButton *m_closer;
     int m_from = 0; // where the reader was when the bar opened
 };
 

@@ -196,13 +196,13 @@ QString ReadingNavigator::print(QPlainTextEdit *pane, QWidget *dialogParent)
         printer.setOutputFileName(defaultPdfPath(pane));
     }
     QPrintDialog dialog(&printer, dialogParent);
-    dialog.setWindowTitle(m_shown(tr("打印")));
+    dialog.setWindowTitle(tr("打印"));
     if (dialog.exec() != QDialog::Accepted)
         return {};
     printPane(printer, pane);
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        return m_shown(tr("已保存为 %1")).arg(QDir::toNativeSeparators(printer.outputFileName()));
-    return m_shown(tr("已送往打印机 %1")).arg(printer.printerName());
+        return tr("已保存为 %1").arg(QDir::toNativeSeparators(printer.outputFileName()));
+    return tr("已送往打印机 %1").arg(printer.printerName());
 }
 
 } // namespace velmora

@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-#include <functional>
 
 class QPlainTextEdit;
 class QPrinter;
@@ -64,9 +63,6 @@ public:
     // Where a PDF of the pane goes by default: its title in the documents folder.
     static QString defaultPdfPath(const QPlainTextEdit *pane);
 
-    // How its own messages are shown (the script of the window).
-    void setDisplay(std::function<QString(const QString &)> shown) { m_shown = std::move(shown); }
-
 signals:
     void historyChanged();
 
@@ -74,7 +70,6 @@ private:
     void travel(const std::optional<ReadingHistory::Visit> &visit);
 
     Parts m_parts;
-    std::function<QString(const QString &)> m_shown = [](const QString &s) { return s; };
     ReadingHistory m_history;
     bool m_travelling = false;
 };

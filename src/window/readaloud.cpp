@@ -292,6 +292,16 @@ void ReadAloud::togglePause()
     }
 }
 
+void ReadAloud::retranslate()
+{
+    if (m_state == State::Reading)
+        emit notice(tr("正在朗读：第 %1 句，共 %2 句").arg(m_current + 1).arg(m_sentences.size()), 0);
+    else if (m_state == State::Paused)
+        emit notice(tr("已暂停朗读：第 %1 句，共 %2 句").arg(m_current + 1).arg(m_sentences.size()), 0);
+    else if (m_state == State::Connecting)
+        emit notice(tr("正在连接语音引擎…"), 0);
+}
+
 void ReadAloud::stop()
 {
     if (m_state == State::Idle && !m_pending)

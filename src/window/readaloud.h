@@ -57,6 +57,9 @@ public:
     QList<SpeechVoice> voices() const { return m_voices; }
     QString voice() const { return m_voice; }
     void chooseVoice(const QString &name);
+    // Says again where the reading is, after a change of translation: the
+    // lasting notice is the only one still in view.
+    void retranslate();
 
     SpeechEngine *engine() const { return m_engine; }
     QPlainTextEdit *pane() const { return m_pane; }

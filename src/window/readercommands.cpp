@@ -37,30 +37,30 @@ QString keysOf(const QList<QAction *> &actions)
 
 ReaderCommands::ReaderCommands(QWidget *window) : QObject(window), m_window(window)
 {
-    findInEntry = add(tr("查找…"), QKeySequence::keyBindings(QKeySequence::Find));
-    find = add(tr("搜索全书…"), {QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
-    findNext = add(tr("下一处"), {QKeySequence(Qt::Key_F3)});
-    findPrevious = add(tr("上一处"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
-    zoomIn = add(tr("放大"), merged(QKeySequence::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                                                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)}));
-    zoomOut = add(tr("缩小"), merged(QKeySequence::ZoomOut, {}));
-    zoomReset = add(tr("还原大小"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
-    nextEntry = add(tr("下一条"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
-    previousEntry = add(tr("上一条"), {QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    findInEntry = add(QKeySequence::keyBindings(QKeySequence::Find));
+    find = add({QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
+    findNext = add({QKeySequence(Qt::Key_F3)});
+    findPrevious = add({QKeySequence(Qt::SHIFT | Qt::Key_F3)});
+    zoomIn = add(merged(QKeySequence::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)}));
+    zoomOut = add(merged(QKeySequence::ZoomOut, {}));
+    zoomReset = add({QKeySequence(Qt::CTRL | Qt::Key_0)});
+    nextEntry = add({QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    previousEntry = add({QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
     for (int i = 0; i < 3; ++i)
-        pages.append(add(tr("第 %1 页").arg(i + 1), {QKeySequence(Qt::CTRL | (Qt::Key_1 + i))}));
-    switchPane = add(tr("在目录和正文之间切换"), {QKeySequence(Qt::Key_F6)});
-    print = add(tr("打印…"), merged(QKeySequence::Print, {}));
-    back = add(tr("后退"), merged(QKeySequence::Back, {QKeySequence(Qt::ALT | Qt::Key_Left)}));
-    forward = add(tr("前进"), merged(QKeySequence::Forward, {QKeySequence(Qt::ALT | Qt::Key_Right)}));
+        pages.append(add({QKeySequence(Qt::CTRL | (Qt::Key_1 + i))}));
+    switchPane = add({QKeySequence(Qt::Key_F6)});
+    print = add(merged(QKeySequence::Print, {}));
+    back = add(merged(QKeySequence::Back, {QKeySequence(Qt::ALT | Qt::Key_Left)}));
+    forward = add(merged(QKeySequence::Forward, {QKeySequence(Qt::ALT | Qt::Key_Right)}));
     back->setEnabled(false);
     forward->setEnabled(false);
-    readAloud = add(tr("朗读"), {QKeySequence(Qt::Key_F5)});
-    pauseReading = add(tr("暂停朗读"), {QKeySequence(Qt::SHIFT | Qt::Key_F5)});
+    readAloud = add({QKeySequence(Qt::Key_F5)});
+    pauseReading = add({QKeySequence(Qt::SHIFT | Qt::Key_F5)});
     // Esc only while reading: the search box closes with it otherwise.
-    stopReading = add(tr("停止朗读"), {QKeySequence(Qt::Key_Escape)});
-    slower = add(tr("减慢语速"), {QKeySequence(Qt::ALT | Qt::Key_Minus)});
-    faster = add(tr("加快语速"), {QKeySequence(Qt::ALT | Qt::Key_Equal)});
+    stopReading = add({QKeySequence(Qt::Key_Escape)});
+    slower = add({QKeySequence(Qt::ALT | Qt::Key_Minus)});
+    faster = add({QKeySequence(Qt::ALT | Qt::Key_Equal)});
     pauseReading->setEnabled(false);
     stopReading->setEnabled(false);
     // Mouse buttons go to the widget under the pointer, which may take them
@@ -69,18 +69,52 @@ ReaderCommands::ReaderCommands(QWidget *window) : QObject(window), m_window(wind
 
     scripts = new QActionGroup(this);
     scripts->setExclusive(true);
-    for (const QString &name : {tr("简体"), tr("繁體（台灣）"), tr("繁體（香港）")}) {
-        QAction *choice = add(name, {});
+    // Each script is named in its own, whichever is shown: not translated.
+    for (const QString &name : {QStringLiteral("简体"), QStringLiteral("繁體（台灣）"), QStringLiteral("繁體（香港）")}) {
+        QAction *choice = add({});
+        choice->setText(name);
         choice->setCheckable(true);
         scripts->addAction(choice);
         scriptChoices.append(choice);
     }
     scriptChoices.first()->setChecked(true);
-    nextScript = add(tr("切换简体、繁体"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)});
+    nextScript = add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)});
+    retranslate();
     const bool traditional = traditionalDisplayAvailable();
     scripts->setVisible(traditional);
     nextScript->setEnabled(traditional);
     nextScript->setVisible(traditional);
+}
+
+void ReaderCommands::retranslate()
+{
+    findInEntry->setText(tr("查找…"));
+    find->setText(tr("搜索全书…"));
+    findNext->setText(tr("下一处"));
+    findPrevious->setText(tr("上一处"));
+    zoomIn->setText(tr("放大"));
+    zoomOut->setText(tr("缩小"));
+    zoomReset->setText(tr("还原大小"));
+    nextEntry->setText(tr("下一条"));
+    previousEntry->setText(tr("上一条"));
+    for (int i = 0; i < pages.size(); ++i)
+        pages[i]->setText(tr("第 %1 页").arg(i + 1));
+    switchPane->setText(tr("在目录和正文之间切换"));
+    print->setText(tr("打印…"));
+    back->setText(tr("后退"));
+    forward->setText(tr("前进"));
+    readAloud->setText(tr("朗读"));
+    pauseReading->setText(m_resumes ? tr("继续朗读") : tr("暂停朗读"));
+    stopReading->setText(tr("停止朗读"));
+    slower->setText(tr("减慢语速"));
+    faster->setText(tr("加快语速"));
+    nextScript->setText(tr("切换简体、繁体"));
+}
+
+void ReaderCommands::setPauseResumes(bool resumes)
+{
+    m_resumes = resumes;
+    pauseReading->setText(resumes ? tr("继续朗读") : tr("暂停朗读"));
 }
 
 QList<QAction *> ReaderCommands::convertible() const
@@ -105,9 +139,9 @@ bool ReaderCommands::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-QAction *ReaderCommands::add(const QString &text, const QList<QKeySequence> &keys)
+QAction *ReaderCommands::add(const QList<QKeySequence> &keys)
 {
-    auto *action = new QAction(text, this);
+    auto *action = new QAction(this);
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     m_window->addAction(action);

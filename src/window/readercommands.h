@@ -49,6 +49,11 @@ public:
     // The commands whose texts follow the script shown: all but the script
     // choices, which name each script in its own.
     QList<QAction *> convertible() const;
+    // Gives every command its text again from tr(), after a change of
+    // translation: actions get no LanguageChange of their own.
+    void retranslate();
+    // Whether the pause command now resumes, which its text says.
+    void setPauseResumes(bool resumes);
 
     // One line per group of commands: their keys, then what they do.
     QString keyList() const;
@@ -58,8 +63,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *add(const QString &text, const QList<QKeySequence> &keys);
+    QAction *add(const QList<QKeySequence> &keys);
     QWidget *m_window;
+    bool m_resumes = false;
 };
 
 } // namespace velmora

@@ -108,16 +108,13 @@ SearchPopup::SearchPopup(const HandbookSearch &search, QWidget *parent)
     m_field->setClearButtonEnabled(true);
     m_results->setObjectName(QStringLiteral("SearchResults"));
     m_results->setStyleSheet(resultListStyle());
-    showOwnTexts();
     m_results->setWordWrap(true);
     m_results->setTextElideMode(Qt::ElideRight);
     m_results->setFocusPolicy(Qt::NoFocus); // the field keeps focus; arrows move the choice
     m_results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_results->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_results->setResizeMode(QListView::Adjust);
-    // The line edit's own clear button is a tool button with no name of its own.
-    for (QToolButton *button : m_field->findChildren<QToolButton *>())
-        button->setAccessibleName(tr("清除搜索内容"));
+    showOwnTexts();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -166,17 +163,29 @@ void SearchPopup::popup(QWidget *returnTo)
 void SearchPopup::setDisplay(std::function<QString(const QString &)> shown)
 {
     m_shown = std::move(shown);
-    showOwnTexts();
     if (isVisible())
         refresh();
 }
 
 void SearchPopup::showOwnTexts()
 {
-    setAccessibleName(m_shown(tr("搜索全书")));
-    m_field->setPlaceholderText(m_shown(tr("搜索全书（Esc 关闭，可用拼音）")));
-    m_field->setAccessibleName(m_shown(tr("搜索内容")));
-    m_results->setAccessibleName(m_shown(tr("搜索结果")));
+    setAccessibleName(tr("搜索全书"));
+    m_field->setPlaceholderText(tr("搜索全书（Esc 关闭，可用拼音）"));
+    m_field->setAccessibleName(tr("搜索内容"));
+    m_results->setAccessibleName(tr("搜索结果"));
+    // The line edit's own clear button is a tool button with no name of its own.
+    for (QToolButton *button : m_field->findChildren<QToolButton *>())
+        button->setAccessibleName(tr("清除搜索内容"));
+}
+
+void SearchPopup::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        showOwnTexts();
+        if (isVisible())
+            refresh();
+    }
+    QFrame::changeEvent(event);
 }
 
 void SearchPopup::refresh()
@@ -204,7 +213,7 @@ void SearchPopup::refresh()
     }
     if (!query.trimmed().isEmpty() && found.isEmpty()) {
         // The query stays as typed.
-        auto *none = new QListWidgetItem(m_shown(tr("没有找到“%1”")).arg(shortQuery(query.trimmed())), m_results);
+        auto *none = new QListWidgetItem(tr("没有找到“%1”").arg(shortQuery(query.trimmed())), m_results);
         none->setFlags(Qt::NoItemFlags);
     }
     const QSize rowSize(0, static_cast<ResultList *>(m_results)->rowHeight());

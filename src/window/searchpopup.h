@@ -31,8 +31,8 @@ public:
     static QString cleanQuery(const QString &typed);
     // A query short enough for a message line.
     static QString shortQuery(const QString &query);
-    // How the handbook's Simplified text is shown (its titles, snippets and
-    // this box's own words); shows everything again.
+    // How the handbook's Simplified text is shown (its titles and
+    // snippets); shows the results again. The box's own words come from tr().
     void setDisplay(std::function<QString(const QString &)> shown);
     QLineEdit *field() const { return m_field; }
     QListWidget *results() const { return m_results; }
@@ -43,6 +43,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
