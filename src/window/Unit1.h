@@ -80,6 +80,7 @@ private:
     void showHitsOf(velmora::HitMarker *hits);
     void showContextMenu(QPlainTextEdit *pane, const QPoint &pos);
     void setUpReadAloud();
+    void nameEntryPane();
 
     velmora::HandbookSearch m_search;
     std::unique_ptr<velmora::ScriptFolder> m_folder; // made with the search index or the first find
