@@ -36,7 +36,7 @@ cleanup() {
     wait 2>/dev/null || true
     if [ -n "$keep" ]; then
         mkdir -p "$keep"
-        cp "$work"/logs/* "$keep"/ 2>/dev/null || true
+        cp "$work"/logs/* "$work"/runtime/speech-dispatcher/log/*.log "$keep"/ 2>/dev/null || true
     fi
     rm -rf "$work"
 }

@@ -36,7 +36,13 @@ def report(ok, what, heard=None):
         print("      heard: " + (" | ".join(heard) if heard else "(nothing)"), flush=True)
 
 
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(\{.*\})?\s*$")
+# What Orca handed to speech-dispatcher, after its own punctuation handling
+# (where "点号" for a middle dot appears); say-all speaks only through these.
+SPOKEN = re.compile(r"SPEECH DISPATCHER: Speaking '(.*)'\s*$")
+
+
+def plain(ssml):
+    return re.sub(r"<[^>]*>", "", ssml).strip()
 
 
 class Log:
@@ -56,7 +62,8 @@ class Log:
         # Only whole lines: Orca may be half-way through one.
         end = data.rfind(b"\n") + 1
         lines = data[:end].decode("utf-8", "replace").splitlines()
-        said = [m.group(1) for m in map(SPOKEN.search, lines) if m]
+        said = [plain(m.group(1)) for m in map(SPOKEN.search, lines) if m]
+        said = [t for t in said if t]
         return said, offset + end
 
     def mark(self):
@@ -237,16 +244,22 @@ keep(step(["ctrl+Home"], None, timeout=3, quiet=0.8))
 link = keep(step(["Tab"], r"链接", timeout=6))
 check(link, r"链接", "link: Tab selects a cross-reference and Orca says 链接")
 target = None
-m = re.search(r"链接[:：\s]*([\u4e00-\u9fff，、]{2,})|([\u4e00-\u9fff]{2,})[\s，,]*链接", joined(link))
+m = re.search(r"链接[:：]\s*([^，,\n]{2,})", joined(link))
 if m:
-    target = (m.group(1) or m.group(2)).strip("，")
+    target = m.group(1).strip()
 report(target is not None, f"link: the link's text is spoken with it ({target})", link)
 followed = keep(step(["Return"], None, timeout=8, quiet=2))
 if target:
     check(followed, re.escape(target[:4]), f"link: Enter opens the entry and its title is spoken ({target})")
 check_not(followed[-3:], r"目录|列表", "link: after Enter the focus is not announced on the contents list")
 # The keyboard is in the pane: Down reads the new entry's text, it does not open another entry.
-after = keep(step(["Down"], None, timeout=4, quiet=1))
+# The entry's second line may be an indent line of two ideographic spaces
+# (heard as silence, a noise check below): up to three lines.
+after = []
+for _ in range(3):
+    after += keep(step(["Down"], None, timeout=4, quiet=1))
+    if re.search(r"[\u4e00-\u9fff]{4,}", joined(after)):
+        break
 check(after, r"[\u4e00-\u9fff]{4,}", "link: Down after following reads a line of the new entry")
 check_not(after, r"列表项|list item", "link: Down after following is not a move in the list")
 
@@ -254,7 +267,7 @@ check_not(after, r"列表项|list item", "link: Down after following is not a mo
 heard = keep(step(["ctrl+k"], r"搜索", timeout=6))
 check(heard, r"搜索全书|搜索内容", "search: Ctrl+K names the search (搜索全书 / 搜索内容)")
 typed = keep(step(None, r"条结果|结果", timeout=10, quiet=2.5, typed="高血压"))
-check(typed, r"高血压", "search: the query 高血压 is spoken as typed")
+check(typed, r"高\s*血\s*压", "search: the query 高血压 is spoken as typed (each character echoed)")
 check(typed, r"\d+\s*(条|个)结果|找到\s*\d+", "search: the result count is spoken")
 down = keep(step(["Down"], r"[\u4e00-\u9fff]{3,}", timeout=6))
 check(down, r"血压", "search: Down speaks the result under the cursor, with its snippet")
@@ -262,9 +275,10 @@ check_not(down, r"括号|【|】", "search: the hit brackets 【】 are not read
 opened = keep(step(["Return"], None, timeout=8, quiet=2))
 result_title = None
 for h in down:
-    mm = re.search(r"([\u4e00-\u9fff，、]{2,})", h)
-    if mm:
-        result_title = mm.group(1)
+    # A result is named "title：snippet".
+    mm = re.match(r"\s*([^：:]{2,}?)[：:]", h)
+    if mm and "搜索结果" not in mm.group(1):
+        result_title = mm.group(1).strip()
         break
 if result_title:
     check(opened, re.escape(result_title[:4]), f"search: Enter opens the entry and its title is spoken ({result_title})")
@@ -292,5 +306,22 @@ for name, pattern in [("点号 for the key-point bullets", r"点号"),
                       ("实心方框 for the heading mark", r"实心方框"),
                       ("bracket names for 【】", r"实心凸形括号|方头括号")]:
     check_not(everything, pattern, f"noise: no {name}")
+check_not(everything, r"^[\s\u3000]+$", "noise: no line heard as silence (only ideographic spaces)")
+
+# What espeak-ng was finally given, after speech-dispatcher's own symbol
+# names (its level-5 log): "~" becomes 波浪号 only there.
+final = []
+sd_log = os.path.join(args.work, "runtime", "speech-dispatcher", "log", "speech-dispatcher.log")
+try:
+    with open(sd_log, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = re.search(r"'symbols\.dic' translated '(.*)' to '(.*)'$", line.rstrip("\n"))
+            if m:
+                final.append(plain(m.group(2)))
+except FileNotFoundError:
+    pass
+report(bool(final), f"speech-dispatcher's log shows what espeak-ng was given ({len(final)} messages)")
+for name, pattern in [("点号", r"点号"), ("波浪号", r"波浪号"), ("实心方框", r"实心方框")]:
+    check_not(final, pattern, f"noise: espeak-ng is not given {name}")
 
 finish()

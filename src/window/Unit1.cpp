@@ -84,6 +84,15 @@ void TForm1::ListBox1Click(QObject *)
     nameEntryPane();
 }
 
+// A screen reader in the pane hears of the new text by caret events before
+// any focus event, and says neither: the status bar says which entry (or the
+// timetable) is shown, with the hit counter when there is one.
+void TForm1::announceOpened(QPlainTextEdit *pane, const QString &counter)
+{
+    const QString title = pane->document()->firstBlock().text().trimmed();
+    StatusBar1->showMessage(counter.isEmpty() ? title : tr("%1：%2").arg(title, counter), counter.isEmpty() ? 4000 : 0);
+}
+
 // The pane is named with the entry it shows: a screen reader in the pane
 // hears the new title when a link, a search result or Ctrl+PageDown changes
 // it, and the focus stays announced where it is.
@@ -175,8 +184,12 @@ void TForm1::setUpReadingAids()
     connect(m_links, &CrossReferenceLinks::selected, this, [this](const QString &text) {
         StatusBar1->showMessage(m_scripts->shown(tr("链接：%1，按 Enter 打开")).arg(text), 4000);
     });
-    connect(m_links, &CrossReferenceLinks::opened, this,
-            [this](int entry) { Application::guard([&] { m_navigator->showEntry(entry - 1); }); });
+    connect(m_links, &CrossReferenceLinks::opened, this, [this](int entry) {
+        Application::guard([&] {
+            m_navigator->showEntry(entry - 1);
+            announceOpened(Memo1);
+        });
+    });
 
     // The hit counter while moving through hits; gone with the marks.
     for (HitMarker *hits : {m_entryHits, m_timetableHits}) {
@@ -415,6 +428,7 @@ void TForm1::showFound(int document, const QString &query)
     showHitsOf(hitsOf(pane));
     m_shownHits->mark(query);
     pane->setFocus(Qt::OtherFocusReason);
+    announceOpened(pane, m_shownHits->hits().isEmpty() ? QString() : StatusBar1->currentMessage());
 }
 
 void TForm1::updateCommandsForPage()

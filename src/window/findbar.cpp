@@ -64,7 +64,8 @@ void FindBar::open()
     place();
     raise();
     show();
-    m_field->setFocus(Qt::ShortcutFocusReason);
+    // Focused before the text is selected, so Orca hears of the focus first.
+    m_field->setFocus(Qt::OtherFocusReason);
     m_field->selectAll();
     emit opened();
     if (!m_field->text().isEmpty())

@@ -40,11 +40,12 @@ QString bracketHits(const HandbookSearch &search, const QString &text, const QSt
     return out;
 }
 
-// A snippet as it is heard: the ellipses that cut it and runs of spaces
-// carry nothing a listener needs.
+// A snippet as it is heard: the ellipses that cut it, the key points'
+// bullets (read "点号") and runs of spaces carry nothing a listener needs.
 QString spoken(QString text)
 {
     text.replace(QStringLiteral("…"), QStringLiteral(" "));
+    text.replace(QChar(0x00B7), QChar(u'，'));
     static const QRegularExpression spaces(QStringLiteral("[\\s\\x{3000}]+"));
     return text.replace(spaces, QStringLiteral(" ")).trimmed();
 }
@@ -177,7 +178,10 @@ void SearchPopup::popup(QWidget *returnTo)
     setGeometry((owner->width() - w) / 2, 40, w, h);
     raise();
     show();
-    m_field->setFocus(Qt::ShortcutFocusReason);
+    // Focused before the text is selected: a line edit focused by a shortcut
+    // selects its text first, and Orca, hearing of the caret before the
+    // focus, would never say where the focus went.
+    m_field->setFocus(Qt::OtherFocusReason);
     m_field->selectAll();
     refresh();
 }

@@ -19,9 +19,16 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent), m_panel(new QLabel(t
         label->setIndent(4);
     }
     m_message->hide();
+    // Messages shown one after another at once (a hit counter, then the
+    // entry it is in) are announced once, as the last of them.
+    m_announce.setSingleShot(true);
+    m_announce.setInterval(0);
+    connect(&m_announce, &QTimer::timeout, this, [this] { accessibleroles::announce(m_message, currentMessage()); });
     connect(this, &QStatusBar::messageChanged, this, [this](const QString &message) {
         m_panel->setVisible(message.isEmpty());
-        accessibleroles::announce(m_message, message);
+        m_message->setText(message);
+        m_message->setVisible(!message.isEmpty());
+        m_announce.start();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace velmora {
 
@@ -36,6 +37,7 @@ protected:
 private:
     QLabel *m_panel;
     QLabel *m_message;
+    QTimer m_announce;
 };
 
 } // namespace velmora
