@@ -39,6 +39,14 @@ shoot() { # NAME SCALE FONTCONFIG_FILE
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-2-timetable.png"
     xdotool mousemove $((X + $(at 272))) $((Y + $(at 17))) click 1; sleep 0.4
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-3-about.png"
+    # The search with its result count, then the find bar's counter in the status bar.
+    xdotool key ctrl+1 ctrl+k; sleep 0.4
+    xdotool type --delay 100 "高血压"; sleep 0.6
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-4-search.png"
+    xdotool key Return; sleep 0.4
+    xdotool key ctrl+f; sleep 0.3
+    xdotool type --delay 100 "血压"; xdotool key Return; sleep 0.5
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-5-find.png"
     echo "$name: ${WIDTH}x${HEIGHT}"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }

@@ -61,7 +61,7 @@ void makeNotification(QLabel *label)
 void announce(QLabel *label, const QString &text)
 {
     label->setText(text);
-    // Hidden and shown again, so the same text twice is heard twice.
+    // Hidden and shown again: Orca reads a notification as it is shown.
     label->hide();
     if (!text.isEmpty())
         label->show();
