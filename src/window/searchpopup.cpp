@@ -47,7 +47,12 @@ QString spoken(QString text)
     text.replace(QStringLiteral("…"), QStringLiteral(" "));
     text.replace(QChar(0x00B7), QChar(u'，'));
     static const QRegularExpression spaces(QStringLiteral("[\\s\\x{3000}]+"));
-    return text.replace(spaces, QStringLiteral(" ")).trimmed();
+    static const QRegularExpression pauses(QStringLiteral("\\s*([，。；：])\\s*(，\\s*)*"));
+    text.replace(spaces, QStringLiteral(" "));
+    text.replace(pauses, QStringLiteral("\\1"));
+    while (text.startsWith(u'，'))
+        text.remove(0, 1);
+    return text.trimmed();
 }
 
 QString resultListStyle()
