@@ -42,7 +42,8 @@ SPOKEN = re.compile(r"SPEECH DISPATCHER: Speaking '(.*)'\s*$")
 
 
 def plain(ssml):
-    return re.sub(r"<[^>]*>", "", ssml).strip()
+    # Only ASCII spaces: a line of ideographic spaces must stay what it is.
+    return re.sub(r"<[^>]*>", "", ssml).strip(" \t\r\n")
 
 
 class Log:
@@ -299,6 +300,27 @@ keep(step(["ctrl+Home"], None, timeout=3, quiet=0.8))
 spoken = keep(step(["F5"], r"朗读|语音", timeout=12, quiet=2))
 check(spoken, r"朗读|语音", "read-aloud: F5's start or failure is heard (朗读 / 语音)")
 keep(step(["Escape"], None, timeout=3, quiet=1))
+
+# --- H2: holding Down in the list --------------------------------------------
+# Every event the reader sends Orca while Down is held, per row passed: a
+# plain QListWidget sends 5 (focus, selection and state changes).
+keep(step(["F6"], r"列表|目录", timeout=6))
+with open(debug_log, "rb") as f:
+    f.seek(0, 2)
+    held_from = f.tell()
+subprocess.run(["xdotool", "keydown", "Down"], check=True)
+time.sleep(1.5)
+subprocess.run(["xdotool", "keyup", "Down"], check=True)
+time.sleep(3)
+with open(debug_log, "rb") as f:
+    f.seek(held_from)
+    held = f.read().decode("utf-8", "replace")
+queued = re.findall(r"EVENT MANAGER: Queueing (\S+) \[([^|\]]*)\|", held)
+rows = sum(1 for kind, role in queued if kind == "object:state-changed:focused" and role.strip() == "list item")
+per_row = len(queued) / rows if rows else float("inf")
+report(rows >= 3 and per_row <= 5.5,
+       f"list: holding Down sends {len(queued)} events for {rows} rows ({per_row:.1f} a row, a plain list 5)")
+log.mark()
 
 # --- I: what was heard is content, not punctuation names --------------------
 for name, pattern in [("点号 for the key-point bullets", r"点号"),
