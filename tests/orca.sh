@@ -74,10 +74,25 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/ca
 export LOCPATH="$work/locale" LANG=zh_CN.UTF-8 LANGUAGE=zh_CN
 unset LC_ALL SPEECHD_ADDRESS AT_SPI_BUS_ADDRESS
 
-. "$here/xvfb.sh"
-start_xvfb 1280x800
-openbox >"$work/logs/openbox.log" 2>&1 &
-pids+=($!)
+# Xvfb picks a free display itself (-displayfd): other runs may be starting
+# theirs at the same moment.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/logs/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "orca: FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+# Without a window manager the window is never active, and Orca ignores it.
+for _ in 1 2 3; do
+    openbox >"$work/logs/openbox.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    kill -0 "$wm" 2>/dev/null && break
+done
+kill -0 "$wm" 2>/dev/null || { echo "orca: FAIL: openbox did not start"; cat "$work/logs/openbox.log"; exit 1; }
+pids+=("$wm")
 "$launcher" --launch-immediately >"$work/logs/launcher.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do

@@ -178,11 +178,13 @@ def finish():
 
 
 try:
-    subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Velmora"],
-                   check=True, stdout=subprocess.DEVNULL)
-except subprocess.CalledProcessError:
+    wid = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Velmora"],
+                         check=True, capture_output=True, text=True).stdout.split()[0]
+except (subprocess.CalledProcessError, IndexError):
     report(False, "the reader's window appears")
     finish()
+# Keys go to the active window, as they would for a user.
+subprocess.run(["xdotool", "windowactivate", "--sync", wid], check=False, timeout=10)
 
 # --- A: the window and the focused control at start --------------------------
 heard = keep(log.wait("Velmora", timeout=15, quiet=2.5))
