@@ -7,6 +7,7 @@
 #   ./dev.sh nowrite   trace the reader: no file written, no network socket
 #   ./dev.sh atspi     a real AT-SPI client (pyatspi) walks the running reader
 #   ./dev.sh speech    read-aloud through speech-dispatcher and espeak-ng, no sound card needed
+#   ./dev.sh orca      Orca speaking Chinese drives the reader by keys; what it says is checked
 #   ./dev.sh soak      10,000 selections under LeakSanitizer, memory growth checked
 #   ./dev.sh bench     benchmarks against their floors, with ratios
 #   ./dev.sh package   staged install checked and validated, then the .deb
@@ -29,6 +30,10 @@ RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
 SPEECH_PACKAGES=(speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
                  speech-dispatcher-audio-plugins libao4 locales)
 ACCESSIBILITY_TOOL_PACKAGES=(at-spi2-core python3-pyatspi dbus)
+# Orca with its Mandarin voice, a window manager, keys sent from outside, and
+# localedef for a zh_CN.UTF-8 of our own.
+ORCA_PACKAGES=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xvfb xdotool openbox python3-pyatspi
+               gir1.2-atspi-2.0 libao4 x11-utils qt6-speech-speechd-plugin locales at-spi2-core dbus)
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 DESKTOP_TOOL_PACKAGES=(xvfb xauth x11-utils xdotool strace fontconfig)
 PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file)
@@ -126,6 +131,12 @@ cmd_speech() {
     tests/speech.sh "$BUILD_DIR"
 }
 
+cmd_orca() {
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${ORCA_PACKAGES[@]}"
+    build "$BUILD_DIR"
+    tests/orca.sh "$BUILD_DIR" ${VELMORA_ORCA_LOGS:+"$VELMORA_ORCA_LOGS"}
+}
+
 cmd_soak() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
     # Memory growth in the plain build, leaks in the sanitizer build.
@@ -206,9 +217,10 @@ case "${1:-}" in
     nowrite) cmd_nowrite ;;
     atspi) cmd_atspi ;;
     speech) cmd_speech ;;
+    orca) cmd_orca ;;
     soak) cmd_soak ;;
     bench) cmd_bench ;;
     package) cmd_package ;;
     windows) cmd_windows ;;
-    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | atspi | speech | soak | bench | package | windows" >&2; exit 2 ;;
+    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | atspi | speech | orca | soak | bench | package | windows" >&2; exit 2 ;;
 esac

@@ -7,6 +7,7 @@ reader's window with xdotool, as a person would type them.
 """
 
 import argparse
+import re
 import subprocess
 import sys
 import time
@@ -79,9 +80,9 @@ def showing(node):
     return states(node).contains(pyatspi.STATE_SHOWING)
 
 
-def find(app, role, name):
+def find(app, role, name, prefix=False):
     for node in walk(app, []):
-        if node.getRoleName() == role and node.name == name:
+        if node.getRoleName() == role and (node.name.startswith(name) if prefix else node.name == name):
             return node
     return None
 
@@ -143,7 +144,10 @@ def main():
         for line in f:
             if line.startswith("#") or not line.strip():
                 continue
-            rows.append(line.rstrip("\n").split("\t", 1)[1])
+            row = line.rstrip("\n").split("\t", 1)[1]
+            # A heading row is named by its title, without the mark and number.
+            heading = re.match(r"■(\d+)[.．、]\s*(.*)", row)
+            rows.append(heading.group(2) if heading else row)
 
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for(lambda: next((desktop.getChildAtIndex(i) for i in range(desktop.childCount)
@@ -189,7 +193,8 @@ def main():
            f"tops {[t for t, _ in tops]}")
 
     # The reading pane's text through the Text interface, and its caret.
-    pane = find(app, "text", "正文")
+    # Named with the entry it shows: 正文：title.
+    pane = find(app, "text", "正文", prefix=True)
     intro = text_of(pane)
     report(intro == declared, "the reading pane's text is readable, exactly as declared", intro[:20])
     x, y = centre(pane)
@@ -198,7 +203,7 @@ def main():
     events.clear()
     keys(args.window, "ctrl+Home", "Right", "Right", "Right")
     caret = pane.queryText().caretOffset
-    moved = [e for e in events.seen if e[0] == "object:text-caret-moved" and e[2] == "正文"]
+    moved = [e for e in events.seen if e[0] == "object:text-caret-moved" and e[2].startswith("正文")]
     report(caret == 3 and moved and moved[-1][3] == 3, "the caret follows the arrow keys",
            f"caret {caret}, events {[e[3] for e in moved]}")
     # Lines as laid out on screen, as the Text interface reports them.
@@ -225,7 +230,7 @@ def main():
     keys(args.window, "Down", "Down")
     wanted = shown_entry(args.tool, 2)
     got = wait_for(lambda: text_of(pane) == wanted, 5)
-    changes = [e for e in events.seen if e[0].startswith("object:text-changed") and e[2] == "正文"]
+    changes = [e for e in events.seen if e[0].startswith("object:text-changed") and e[2].startswith("正文")]
     report(bool(changes), "changing the entry is announced as a text change of 正文",
            f"{len(changes)} events: {sorted({e[0] for e in changes})}")
     report(bool(got), "the pane then reads entry 2 exactly", text_of(pane)[:12])
@@ -235,10 +240,11 @@ def main():
 
     # The search popup and its results, made when first opened.
     keys(args.window, "ctrl+k")
-    popup = wait_for(lambda: find(app, "frame", "搜索全书"), 5)
+    # A panel of the window: Orca drops the events of a frame that is never active.
+    popup = wait_for(lambda: find(app, "panel", "搜索全书"), 5)
     field = find(app, "text", "搜索内容")
     results_list = find(app, "list", "搜索结果")
-    report(all((popup, field, results_list)), "Ctrl+K brings the search: frame, field and result list")
+    report(all((popup, field, results_list)), "Ctrl+K brings the search: panel, field and result list")
     report(bool(wait_for(lambda: showing(popup) and states(field).contains(pyatspi.STATE_FOCUSED), 5)),
            "the search shows with focus in its field")
     try:

@@ -49,6 +49,14 @@ shoot() { # NAME SCALE FONTCONFIG_FILE
     xdotool mousemove $((X + $(at 330))) $((Y + $(at 120))) click 3; sleep 0.5
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-5-menu.png"
     xdotool key Escape; sleep 0.2
+    # The search with its result count, then the find bar's counter in the status bar.
+    xdotool key ctrl+1 ctrl+k; sleep 0.4
+    xdotool type --delay 100 "高血压"; sleep 0.6
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-6-search-count.png"
+    xdotool key Return; sleep 0.4
+    xdotool key ctrl+f; sleep 0.3
+    xdotool type --delay 100 "血压"; xdotool key Return; sleep 0.5
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-7-find.png"
     echo "$name: ${WIDTH}x${HEIGHT}"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }

@@ -1,14 +1,24 @@
 #include "formfixture.h"
 #include "urlrecorder.h"
 #include "application.h"
+#include "crossreferencelinks.h"
+#include "findbar.h"
+#include "listbox.h"
+#include "navigator.h"
+#include "searchpopup.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
+#include <QTextBlock>
 
 using velmora::Application;
+using velmora::ListBox;
+using velmora::SearchPopup;
 
 namespace {
 
@@ -20,6 +30,24 @@ void collect(QAccessibleInterface *iface, QList<QAccessibleInterface *> &out)
         if (QAccessibleInterface *child = iface->child(i))
             collect(child, out);
 }
+
+// Counts the times a widget is shown: each is an ObjectShow event for a
+// screen reader. (The offscreen platform has no accessibility bridge, so Qt
+// sends no accessibility events here; the Orca run hears the real ones.)
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget *w) { w->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -35,6 +63,14 @@ private slots:
     void everyControlIsNamed();
     void linkLabelsAreLinks();
     void keyboardAlone();
+    void windowIsAFrameNamedByItsTitle();
+    void statusMessagesAreAnnounced();
+    void headingRowsAreNamedWithoutTheirMark_data();
+    void headingRowsAreNamedWithoutTheirMark();
+    void listAnnouncesRowsOnlyWithFocus();
+    void popupsArePartsOfTheWindow();
+    void searchResultsAreNamedForListening();
+    void followedLinkIsAnnouncedWhereTheFocusIs();
 
 private:
     UrlRecorder m_urls;
@@ -152,6 +188,156 @@ void TestAccessibility::keyboardAlone()
     QTest::keyClick(Form1->Button2, Qt::Key_Space);
     QCOMPARE(m_urls.opened.size(), 3);
     QVERIFY(m_urls.opened[2].toString().endsWith(QStringLiteral("/?qq=VelmoraTome1.0.20131129")));
+}
+
+void TestAccessibility::windowIsAFrameNamedByItsTitle()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(Form1);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), Form1->windowTitle());
+    QVERIFY(window->state().active);
+}
+
+void TestAccessibility::statusMessagesAreAnnounced()
+{
+    QLabel *label = Form1->StatusBar1->messageLabel();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QCOMPARE(iface->parent()->role(), QAccessible::StatusBar);
+    ShowCounter shows(label);
+    // Two messages in one turn are heard once, as the second.
+    Form1->StatusBar1->showMessage(QStringLiteral("第 1 处，共 3 处"));
+    Form1->StatusBar1->showMessage(QStringLiteral("第 2 处，共 3 处"));
+    QTRY_COMPARE(shows.shown, 2); // shown with the first, then once more for both
+    QTest::qWait(50);
+    QCOMPARE(shows.shown, 2);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("第 2 处，共 3 处"));
+    QVERIFY(label->isVisible());
+    QVERIFY(!Form1->StatusBar1->panel()->isVisible());
+    // The next message is heard in turn.
+    Form1->StatusBar1->showMessage(QStringLiteral("第 3 处，共 3 处"));
+    QTRY_COMPARE(shows.shown, 3);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("第 3 处，共 3 处"));
+    Form1->StatusBar1->clearMessage();
+    QTRY_VERIFY(!label->isVisible());
+    QVERIFY(Form1->StatusBar1->panel()->isVisible());
+}
+
+void TestAccessibility::headingRowsAreNamedWithoutTheirMark_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("first heading") << 0 << "用排毒缔造健康" << "第 1 章";
+    QTest::newRow("an entry") << 1 << "认识体内的毒素" << "";
+    QTest::newRow("second heading") << 7 << "增强自身排毒功能" << "第 2 章";
+}
+
+void TestAccessibility::headingRowsAreNamedWithoutTheirMark()
+{
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(Form1->ListBox1);
+    QAccessibleInterface *item = list->child(row);
+    QVERIFY(item);
+    QCOMPARE(item->role(), QAccessible::ListItem);
+    QCOMPARE(item->text(QAccessible::Name), name);
+    QCOMPARE(item->text(QAccessible::Description), description);
+    // Shown as before, mark and all.
+    QVERIFY(Form1->ListBox1->item(row)->text().endsWith(name));
+}
+
+void TestAccessibility::listAnnouncesRowsOnlyWithFocus()
+{
+    // With nothing chosen the focused list has no current row, so the first
+    // Down is a move to row 1 that a screen reader announces.
+    ListBox *list = Form1->ListBox1;
+    QCOMPARE(list->itemIndex(), -1);
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QVERIFY(!list->currentIndex().isValid());
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->itemIndex(), 0);
+    QCOMPARE(list->currentRow(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->itemIndex(), 1);
+    // Back in the list, the chosen row stays current (and is announced).
+    Form1->Memo1->setFocus();
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QCOMPARE(list->currentRow(), 1);
+}
+
+void TestAccessibility::popupsArePartsOfTheWindow()
+{
+    // Not frames: Orca takes a frame for a window of its own and drops its events.
+    Form1->openSearch();
+    QAccessibleInterface *search = QAccessible::queryAccessibleInterface(Form1->searchPopup());
+    QCOMPARE(search->role(), QAccessible::Grouping);
+    QCOMPARE(search->text(QAccessible::Name), QStringLiteral("搜索全书"));
+    QTRY_VERIFY(Form1->searchPopup()->field()->hasFocus());
+    QTest::keyClick(Form1->searchPopup()->field(), Qt::Key_Escape);
+    Form1->openFindBar();
+    QAccessibleInterface *find = QAccessible::queryAccessibleInterface(Form1->findBarOf(Form1->Memo1));
+    QCOMPARE(find->role(), QAccessible::ToolBar);
+    QTRY_VERIFY(Form1->findBarOf(Form1->Memo1)->field()->hasFocus());
+}
+
+void TestAccessibility::searchResultsAreNamedForListening()
+{
+    Form1->openSearch();
+    SearchPopup *popup = Form1->searchPopup();
+    ShowCounter shows(popup->count());
+    popup->field()->setText(QStringLiteral("高血压"));
+    QListWidget *results = popup->results();
+    QVERIFY(results->count() > 3);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(results);
+    for (int row = 0; row < results->count(); ++row) {
+        const QString name = list->child(row)->text(QAccessible::Name);
+        const QString shown = results->item(row)->text();
+        // Title, then snippet: no pinyin line, no hit brackets, no bullets.
+        QVERIFY2(name.startsWith(shown.section(u'\n', 0, 0) + QStringLiteral("：")), qPrintable(name));
+        QVERIFY2(name.contains(QStringLiteral("高血压")), qPrintable(name));
+        for (const QChar c : {QChar(u'【'), QChar(u'】'), QChar(u'\n'), QChar(0x00B7)})
+            QVERIFY2(!name.contains(c), qPrintable(name));
+    }
+    // The count is shown and announced.
+    QAccessibleInterface *count = QAccessible::queryAccessibleInterface(popup->count());
+    QCOMPARE(count->role(), QAccessible::Notification);
+    QCOMPARE(count->text(QAccessible::Name), QStringLiteral("%1 条结果").arg(results->count()));
+    QVERIFY(popup->count()->isVisible());
+    QCOMPARE(shows.shown, 1);
+    popup->field()->setText(QStringLiteral("血压不存在的词"));
+    QCOMPARE(shows.shown, 2);
+    QVERIFY(count->text(QAccessible::Name).startsWith(QStringLiteral("没有找到")));
+    // Enter goes straight to the pane, never by way of the exit button.
+    popup->field()->setText(QStringLiteral("高血压"));
+    QList<QWidget *> focused;
+    const auto watch = connect(qApp, &QApplication::focusChanged, this,
+                               [&](QWidget *, QWidget *now) { focused.append(now); });
+    QTest::keyClick(popup->field(), Qt::Key_Return);
+    disconnect(watch);
+    QCOMPARE(focused, QList<QWidget *>{Form1->Memo1});
+    QTRY_VERIFY(Form1->StatusBar1->currentMessage().startsWith(Form1->Memo1->document()->firstBlock().text()));
+}
+
+void TestAccessibility::followedLinkIsAnnouncedWhereTheFocusIs()
+{
+    // Entry 10 (肠道) refers to another entry.
+    Form1->navigator()->showEntry(9);
+    Form1->Memo1->setFocus();
+    QTRY_VERIFY(Form1->Memo1->hasFocus());
+    QTest::keyClick(Form1->Memo1, Qt::Key_Tab);
+    const auto link = Form1->links()->selectedLink();
+    QVERIFY(link);
+    QVERIFY(Form1->StatusBar1->currentMessage().startsWith(QStringLiteral("链接：")));
+    QTest::keyClick(Form1->Memo1, Qt::Key_Return);
+    QCOMPARE(Form1->ListBox1->itemIndex(), link->entry - 1);
+    QVERIFY(Form1->Memo1->hasFocus());
+    const QString title = Form1->Memo1->document()->firstBlock().text().trimmed();
+    QCOMPARE(Form1->StatusBar1->currentMessage(), title);
+    QCOMPARE(Form1->Memo1->accessibleName(), QStringLiteral("正文：") + title);
 }
 
 QTEST_MAIN(TestAccessibility)

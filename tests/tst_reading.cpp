@@ -641,7 +641,9 @@ void TestReading::hitCounterInStatusBar()
     const int count = int(hitsIn(Form1->Memo1).size());
     QVERIFY(count > 2);
     const auto counter = [count](int n) { return QStringLiteral("第 %1 处，共 %2 处").arg(n).arg(count); };
-    QCOMPARE(Form1->StatusBar1->currentMessage(), counter(1));
+    // Opening the result names the entry it opened with the first counter.
+    QCOMPARE(Form1->StatusBar1->currentMessage(),
+             Form1->Memo1->document()->firstBlock().text().trimmed() + QStringLiteral("：") + counter(1));
     QTest::keyClick(Form1->Memo1, Qt::Key_F3);
     QCOMPARE(Form1->StatusBar1->currentMessage(), counter(2));
     QTest::keyClick(Form1->Memo1, Qt::Key_F3, Qt::ShiftModifier);

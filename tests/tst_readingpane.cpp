@@ -359,7 +359,8 @@ void TestReadingPane::linkAnnouncedToScreenReaders()
              qPrintable(description));
     QTest::keyClick(pane(), Qt::Key_Tab);
     QVERIFY(iface->text(QAccessible::Description).contains(QStringLiteral("出汗与排毒")));
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("正文"));
+    // Named with the entry it shows.
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("正文：") + pane()->document()->firstBlock().text().trimmed());
     pane()->moveCursor(QTextCursor::End); // off the link: the description goes
     QVERIFY(!iface->text(QAccessible::Description).contains(QStringLiteral("链接")));
 }

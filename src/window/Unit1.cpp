@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "accessibleroles.h"
 #include "application.h"
 #include "crossreferencelinks.h"
 #include "contrast.h"
@@ -20,6 +21,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
+#include <QTabBar>
+#include <QTextBlock>
 
 using velmora::Application;
 
@@ -33,6 +36,10 @@ TForm1::TForm1(QWidget *parent)
               Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                   | Qt::WindowCloseButtonHint)
 {
+    // A frame named by its title, as screen readers expect of a window; set
+    // before the definition is loaded asks for the window's interface.
+    velmora::accessibleroles::install();
+    velmora::accessibleroles::setRole(this, QAccessible::Window);
     setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
 
@@ -75,6 +82,25 @@ void TForm1::ListBox1Click(QObject *)
     m_navigator->leavingEntry();
     m_scripts->showInPane(Memo1, text);
     m_navigator->enteredEntry(row);
+    nameEntryPane();
+}
+
+// A screen reader in the pane hears of the new text by caret events before
+// any focus event, and says neither: the status bar says which entry (or the
+// timetable) is shown, with the hit counter when there is one.
+void TForm1::announceOpened(QPlainTextEdit *pane, const QString &counter)
+{
+    const QString title = pane->document()->firstBlock().text().trimmed();
+    StatusBar1->showMessage(counter.isEmpty() ? title : tr("%1：%2").arg(title, counter), counter.isEmpty() ? 4000 : 0);
+}
+
+// The pane is named with the entry it shows: a screen reader in the pane
+// hears the new title when a link, a search result or Ctrl+PageDown changes
+// it, and the focus stays announced where it is.
+void TForm1::nameEntryPane()
+{
+    const QString title = Memo1->document()->firstBlock().text().trimmed();
+    Memo1->setAccessibleName(title.isEmpty() ? tr("正文") : tr("正文：%1").arg(title));
 }
 
 void TForm1::Button1Click(QObject *)
@@ -135,8 +161,14 @@ void TForm1::setUpReadingAids()
     // never reaches the exit button by accident.
     on(m_commands->nextEntry, [this] { m_navigator->stepEntry(1); Memo1->setFocus(Qt::OtherFocusReason); });
     on(m_commands->previousEntry, [this] { m_navigator->stepEntry(-1); Memo1->setFocus(Qt::OtherFocusReason); });
+    // The page is said even when the focus is on a control outside it (the
+    // exit button), where no screen reader hears the tabs change.
     for (int i = 0; i < m_commands->pages.size(); ++i)
-        on(m_commands->pages[i], [this, i] { m_navigator->showPage(i); });
+        on(m_commands->pages[i], [this, i] {
+            m_navigator->showPage(i);
+            if (!qobject_cast<QTabBar *>(QApplication::focusWidget()))
+                StatusBar1->showMessage(PageControl1->tabText(i), 2000);
+        });
     on(m_commands->switchPane, [this] { m_navigator->toggleListAndPane(); });
     on(m_commands->print, [this] { printShownPage(); });
     // Zoom, print and find act on the page that is shown; the About page has
@@ -150,8 +182,15 @@ void TForm1::setUpReadingAids()
         m_commands->forward->setEnabled(m_navigator->history().canGoForward());
     });
     // A link opens its entry as choosing its row would.
-    connect(m_links, &CrossReferenceLinks::opened, this,
-            [this](int entry) { Application::guard([&] { m_navigator->showEntry(entry - 1); }); });
+    connect(m_links, &CrossReferenceLinks::selected, this, [this](const QString &text) {
+        StatusBar1->showMessage(m_scripts->shown(tr("链接：%1，按 Enter 打开")).arg(text), 4000);
+    });
+    connect(m_links, &CrossReferenceLinks::opened, this, [this](int entry) {
+        Application::guard([&] {
+            m_navigator->showEntry(entry - 1);
+            announceOpened(Memo1);
+        });
+    });
 
     // The hit counter while moving through hits; gone with the marks.
     for (HitMarker *hits : {m_entryHits, m_timetableHits}) {
@@ -416,6 +455,7 @@ void TForm1::showFound(int document, const QString &query)
     showHitsOf(hitsOf(pane));
     m_shownHits->mark(query);
     pane->setFocus(Qt::OtherFocusReason);
+    announceOpened(pane, m_shownHits->hits().isEmpty() ? QString() : StatusBar1->currentMessage());
 }
 
 void TForm1::updateCommandsForPage()

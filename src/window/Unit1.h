@@ -84,6 +84,8 @@ private:
     void showHitsOf(velmora::HitMarker *hits);
     void showContextMenu(QPlainTextEdit *pane, const QPoint &pos);
     void setUpReadAloud();
+    void nameEntryPane();
+    void announceOpened(QPlainTextEdit *pane, const QString &counter = {});
 
     velmora::HandbookSearch m_search;
     std::unique_ptr<velmora::ScriptFolder> m_folder; // made with the search index or the first find

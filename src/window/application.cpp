@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "accessibleroles.h"
 #include "exceptions.h"
 #include "linklabel.h"
 #include "programlanguage.h"
@@ -16,6 +17,7 @@ namespace velmora {
 void Application::initialize()
 {
     LinkLabel::installAccessibility();
+    accessibleroles::install();
 
     // The handbook is Chinese: Qt's own dialogs and menus (print, copy,
     // select all) speak it too when the translations are installed. The

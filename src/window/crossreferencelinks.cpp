@@ -96,6 +96,7 @@ bool CrossReferenceLinks::selectNext(bool forward)
     select.setPosition(int(to->start + to->length), QTextCursor::KeepAnchor);
     m_pane->setTextCursor(select);
     m_pane->ensureCursorVisible();
+    emit selected(select.selectedText());
     return true;
 }
 

@@ -36,6 +36,8 @@ public:
 
 signals:
     void opened(int entry);
+    // Tab or Shift+Tab selected a link; its text as the pane shows it.
+    void selected(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

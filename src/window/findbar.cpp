@@ -1,5 +1,6 @@
 #include "findbar.h"
 
+#include "accessibleroles.h"
 #include "hitmarker.h"
 #include "paneplace.h"
 
@@ -15,6 +16,9 @@ namespace velmora {
 FindBar::FindBar(QPlainTextEdit *pane, HitMarker *hits)
     : QFrame(pane), m_pane(pane), m_hits(hits), m_field(new QLineEdit(this))
 {
+    // A tool bar of the window, not a frame: Orca takes a frame for a window
+    // of its own and, as it is never active, drops what happens in it.
+    accessibleroles::setRole(this, QAccessible::ToolBar);
     setObjectName(QStringLiteral("FindBar"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -76,7 +80,8 @@ void FindBar::open()
     place();
     raise();
     show();
-    m_field->setFocus(Qt::ShortcutFocusReason);
+    // Focused before the text is selected, so Orca hears of the focus first.
+    m_field->setFocus(Qt::OtherFocusReason);
     m_field->selectAll();
     emit opened();
     if (!m_field->text().isEmpty())

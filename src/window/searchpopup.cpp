@@ -1,5 +1,6 @@
 #include "searchpopup.h"
 
+#include "accessibleroles.h"
 #include "search.h"
 
 #include <QFontDatabase>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -36,6 +38,21 @@ QString bracketHits(const HandbookSearch &search, const QString &text, const QSt
     }
     out += QStringView(text).mid(at);
     return out;
+}
+
+// A snippet as it is heard: the ellipses that cut it, the key points'
+// bullets (read "点号") and runs of spaces carry nothing a listener needs.
+QString spoken(QString text)
+{
+    text.replace(QStringLiteral("…"), QStringLiteral(" "));
+    text.replace(QChar(0x00B7), QChar(u'，'));
+    static const QRegularExpression spaces(QStringLiteral("[\\s\\x{3000}]+"));
+    static const QRegularExpression pauses(QStringLiteral("\\s*([，。；：])\\s*(，\\s*)*"));
+    text.replace(spaces, QStringLiteral(" "));
+    text.replace(pauses, QStringLiteral("\\1"));
+    while (text.startsWith(u'，'))
+        text.remove(0, 1);
+    return text.trimmed();
 }
 
 QString resultListStyle()
@@ -99,8 +116,15 @@ public:
 } // namespace
 
 SearchPopup::SearchPopup(const HandbookSearch &search, QWidget *parent)
-    : QFrame(parent), m_search(search), m_field(new QLineEdit(this)), m_results(new ResultList(this))
+    : QFrame(parent), m_search(search), m_field(new QLineEdit(this)), m_results(new ResultList(this)),
+      m_count(new QLabel(this))
 {
+    // A panel of the window, not a frame: Orca takes a frame for a window of
+    // its own and, as it is never active, drops what happens in it.
+    accessibleroles::setRole(this, QAccessible::Grouping);
+    accessibleroles::makeNotification(m_count);
+    m_count->setObjectName(QStringLiteral("SearchCount"));
+    m_count->hide();
     setObjectName(QStringLiteral("SearchPopup"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -120,6 +144,7 @@ SearchPopup::SearchPopup(const HandbookSearch &search, QWidget *parent)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
     layout->addWidget(m_field);
+    layout->addWidget(m_count);
     layout->addWidget(m_results);
     hide();
 
@@ -155,7 +180,10 @@ void SearchPopup::popup(QWidget *returnTo)
     setGeometry((owner->width() - w) / 2, 40, w, h);
     raise();
     show();
-    m_field->setFocus(Qt::ShortcutFocusReason);
+    // Focused before the text is selected: a line edit focused by a shortcut
+    // selects its text first, and Orca, hearing of the caret before the
+    // focus, would never say where the focus went.
+    m_field->setFocus(Qt::OtherFocusReason);
     m_field->selectAll();
     refresh();
 }
@@ -210,6 +238,9 @@ void SearchPopup::refresh()
                                          m_results);
         item->setData(Qt::UserRole, r.document);
         item->setToolTip(r.reading + u'\n' + snippet);
+        // What a screen reader says: the title and the snippet, without the
+        // pinyin line (letters to a Mandarin voice) or the hit brackets.
+        item->setData(Qt::AccessibleTextRole, m_shown(r.title) + QStringLiteral("：") + spoken(snippet));
     }
     if (!query.trimmed().isEmpty() && found.isEmpty()) {
         // The query stays as typed.
@@ -221,6 +252,13 @@ void SearchPopup::refresh()
         m_results->item(row)->setSizeHint(rowSize);
     if (!found.isEmpty())
         m_results->setCurrentRow(0);
+    // The count, above the results and spoken as it changes.
+    if (query.trimmed().isEmpty())
+        accessibleroles::announce(m_count, {});
+    else if (found.isEmpty())
+        accessibleroles::announce(m_count, m_results->item(0)->text());
+    else
+        accessibleroles::announce(m_count, m_shown(tr("%n 条结果", nullptr, int(found.size()))));
 }
 
 void SearchPopup::choose()
@@ -230,8 +268,10 @@ void SearchPopup::choose()
         return;
     const int document = item->data(Qt::UserRole).toInt();
     const QString query = m_field->text().trimmed();
-    hide();
+    // The entry takes the focus first: hidden with the focus inside, the
+    // popup would pass it to the next control (the exit button) on the way.
     emit chosen(document, query);
+    hide();
 }
 
 bool SearchPopup::eventFilter(QObject *watched, QEvent *event)

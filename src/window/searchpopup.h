@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -36,6 +37,8 @@ public:
     void setDisplay(std::function<QString(const QString &)> shown);
     QLineEdit *field() const { return m_field; }
     QListWidget *results() const { return m_results; }
+    // The number of results, as shown and announced.
+    QLabel *count() const { return m_count; }
 
 signals:
     // The user picked a result: Enter, a click, or a double click.
@@ -53,6 +56,7 @@ private:
     const HandbookSearch &m_search;
     QLineEdit *m_field;
     QListWidget *m_results;
+    QLabel *m_count;
     QWidget *m_returnFocus = nullptr;
     std::function<QString(const QString &)> m_shown = [](const QString &s) { return s; };
 };

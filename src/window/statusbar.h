@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace velmora {
 
@@ -9,7 +10,9 @@ namespace velmora {
 // the right edge whatever width it is declared with. It covers the whole bar
 // rather than sitting in QStatusBar's layout, which keeps a few pixels above
 // its items and would clip a tall CJK line in a 19-pixel bar; a temporary
-// message hides it while shown.
+// message hides it while shown. The message is a label of its own, in the
+// same place, exposed as a notification: Orca speaks each message as it
+// appears, and "where am I" finds it in the status bar.
 class StatusBar : public QStatusBar
 {
     Q_OBJECT
@@ -25,12 +28,16 @@ public:
     void setPanelWidth(int width) { m_panel->setMinimumWidth(width); }
 
     QLabel *panel() const { return m_panel; }
+    QLabel *messageLabel() const { return m_message; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QLabel *m_panel;
+    QLabel *m_message;
+    QTimer m_announce;
 };
 
 } // namespace velmora
