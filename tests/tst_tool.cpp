@@ -336,7 +336,7 @@ void TestTool::import()
                             "\xA1\xA1\xA1\xA1<br><br>");
     const QString target = QDir(content).absoluteFilePath(QStringLiteral("RESOURCE_9.txt"));
     QCOMPARE(readFile(target), stored);
-    QCOMPARE(run.out, QStringLiteral("stored %1 (%2 bytes)\n").arg(target).arg(stored.size()).toUtf8());
+    QCOMPARE(run.out, QStringLiteral("stored %1 (%2 bytes)\n").arg(QDir::toNativeSeparators(target)).arg(stored.size()).toUtf8());
 
     // What import stores, convert shows as the reader would: the draft again.
     const Run shown = tool({QStringLiteral("convert"), target});
@@ -444,7 +444,8 @@ void TestTool::importWritesOnlyIntoTheTree()
                     QStringLiteral("draft.txt")},
                    here.path());
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    QVERIFY2(run.out.startsWith(QStringLiteral("stored %1 (").arg(target).toUtf8()), run.out.constData());
+    QVERIFY2(run.out.startsWith(QStringLiteral("stored %1 (").arg(QDir::toNativeSeparators(target)).toUtf8()),
+             run.out.constData());
     QVERIFY(readFile(target) != before);
     QVERIFY(QDir(here.filePath(QStringLiteral("content"))).isEmpty());
 
@@ -686,7 +687,9 @@ void TestTool::outputErrors_data()
     QTest::newRow("check") << QStringList{"--tree", "%TREE", "check"} << QString() << full;
     QTest::newRow("check a folder") << QStringList{"check", "%CONTENT"} << QString() << full;
     QTest::newRow("convert") << QStringList{"convert", "%DRAFT"} << QString() << full;
-    QTest::newRow("import's report") << QStringList{"--tree", "%TREE", "import", "9", "%DRAFT"} << QString() << full;
+    QTest::newRow("import's report") << QStringList{"--tree", "%TREE", "import", "9", "%DRAFT"} << QString()
+                                     << QByteArray("RESOURCE_9.txt (3797 bytes)\nvelmora-content: standard output: "
+                                                   "No space left on device");
     // A draft written on a full disk is not left empty behind a success.
     QTest::newRow("show into a full disk") << QStringList{"show", "9"} << QStringLiteral("ulimit -f 0")
                                            << QByteArray("velmora-content: standard output: File too large");

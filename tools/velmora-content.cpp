@@ -622,7 +622,10 @@ int cmdImport(const QStringList &args)
 
     if (!storeFile(content->absolutePath(), fileName, *stored, &error))
         return fail(error);
-    writeOut(stdout, QStringLiteral("stored %1 (%2 bytes)\n").arg(target).arg(stored->size()));
+    const QString done = QStringLiteral("stored %1 (%2 bytes)\n").arg(target).arg(stored->size());
+    writeOut(stdout, done);
+    if (stdoutError) // the text is stored all the same: say so where it can be read
+        writeOut(stderr, done);
 
     // A new title leaves its heading and row to follow: say what is now out of step.
     QSet<QString> known;
