@@ -146,6 +146,7 @@ private slots:
     void showThenImportChangesNothing_data();
     void showThenImportChangesNothing();
     void importWritesOnlyIntoTheTree();
+    void importNamesWhatIsLeftOutOfStep();
     void checkReadsThePlanOnDisk_data();
     void checkReadsThePlanOnDisk();
     void checkNamesTheBadByte_data();
@@ -456,6 +457,25 @@ void TestTool::importWritesOnlyIntoTheTree()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("not a Velmora source tree (no content/contents.txt)"), run.err.constData());
     QVERIFY(QDir(here.filePath(QStringLiteral("content"))).isEmpty());
+}
+
+void TestTool::importNamesWhatIsLeftOutOfStep()
+{
+    // A new title, its row already changed in the plan: stored, and the heading that still lists
+    // the old one is named.
+    QTemporaryDir dir;
+    const QString content = makeTree(dir);
+    const QString plan = QDir(content).filePath(QStringLiteral("contents.txt"));
+    writeFile(plan, readFile(plan).replace("9\t皮肤\n", "9\t肌肤\n"));
+    QByteArray draft = changedNine();
+    QVERIFY(draft.startsWith("皮肤\r\n"));
+    writeFile(dir.filePath(QStringLiteral("draft.txt")), draft.replace(0, 6, "肌肤"));
+    const Run run = tool({QStringLiteral("--tree"), dir.path(), QStringLiteral("import"), QStringLiteral("9"),
+                          dir.filePath(QStringLiteral("draft.txt"))});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.err, QByteArray("now out of step: RESOURCE_8: heading contents: must list the 6 sub-entry titles "
+                                 "of the section in order\n"));
+    QVERIFY(readFile(QDir(content).filePath(QStringLiteral("RESOURCE_9.txt"))).startsWith("\xBC\xA1\xB7\xF4<br>"));
 }
 
 void TestTool::checkReadsThePlanOnDisk_data()
