@@ -581,7 +581,8 @@ void TestTool::importOnAFullDisk()
                           dir.filePath(QStringLiteral("draft.txt"))},
                          How{{}, {}, {}, limit});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains("not stored, the old text is kept: File too large"), run.err.constData());
+    QVERIFY2(run.err.contains("not stored, the old text is kept: "), run.err.constData());
+    QVERIFY2(run.err.contains("(EFBIG)\n"), run.err.constData());
     QVERIFY(run.out.isEmpty());
     QCOMPARE(readFile(target), before);
     QCOMPARE(othersIn(content), QStringList());
@@ -631,7 +632,8 @@ exit $rc
     QVERIFY(p.waitForFinished(60000));
     const QByteArray out = p.readAllStandardOutput(), err = p.readAllStandardError();
     QCOMPARE(p.exitCode(), 1);
-    QVERIFY2(err.contains("not stored, the old text is kept: No space left on device"), err.constData());
+    QVERIFY2(err.contains("not stored, the old text is kept: "), err.constData());
+    QVERIFY2(err.contains("(ENOSPC)\n"), err.constData());
     QCOMPARE(out, QByteArray("old text kept\n"));
 }
 
@@ -689,7 +691,7 @@ void TestTool::readErrors()
     }
     const Run run = tool(args, how);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains("Input/output error"), run.err.constData());
+    QVERIFY2(run.err.contains("(EIO)"), run.err.constData());
     QVERIFY(!run.err.contains("layout"));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(readFile(target), before);
@@ -699,8 +701,8 @@ void TestTool::outputErrors_data()
 {
     QTest::addColumn<QStringList>("args"); // %TREE, %CONTENT and %DRAFT filled in
     QTest::addColumn<QString>("limit");    // run under this shell limit, into a file
-    QTest::addColumn<QByteArray>("said");
-    const QByteArray full("velmora-content: standard output: No space left on device");
+    QTest::addColumn<QByteArrayList>("said");
+    const QByteArrayList full{"velmora-content: standard output: ", "(ENOSPC)\n"};
     QTest::newRow("--help") << QStringList{"--help"} << QString() << full;
     QTest::newRow("show") << QStringList{"show", "9"} << QString() << full;
     QTest::newRow("stats") << QStringList{"stats"} << QString() << full;
@@ -708,11 +710,10 @@ void TestTool::outputErrors_data()
     QTest::newRow("check a folder") << QStringList{"check", "%CONTENT"} << QString() << full;
     QTest::newRow("convert") << QStringList{"convert", "%DRAFT"} << QString() << full;
     QTest::newRow("import's report") << QStringList{"--tree", "%TREE", "import", "9", "%DRAFT"} << QString()
-                                     << QByteArray("RESOURCE_9.txt (3797 bytes)\nvelmora-content: standard output: "
-                                                   "No space left on device");
+                                     << (QByteArrayList(full) << "RESOURCE_9.txt (3797 bytes)\nvelmora-content: standard output: ");
     // A draft written on a full disk is not left empty behind a success.
     QTest::newRow("show into a full disk") << QStringList{"show", "9"} << QStringLiteral("ulimit -f 0")
-                                           << QByteArray("velmora-content: standard output: File too large");
+                                           << QByteArrayList{"velmora-content: standard output: ", "(EFBIG)\n"};
 }
 
 void TestTool::outputErrors()
@@ -722,7 +723,7 @@ void TestTool::outputErrors()
 #endif
     QFETCH(QStringList, args);
     QFETCH(QString, limit);
-    QFETCH(QByteArray, said);
+    QFETCH(QByteArrayList, said);
     QTemporaryDir dir;
     const QString content = makeTree(dir);
     const QString draft = dir.filePath(QStringLiteral("draft.txt"));
@@ -734,7 +735,8 @@ void TestTool::outputErrors()
     const QString out = limit.isEmpty() ? QStringLiteral("/dev/full") : dir.filePath(QStringLiteral("out.txt"));
     const Run run = tool(args, How{{}, {}, out, limit});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(said), run.err.constData());
+    for (const QByteArray &part : said)
+        QVERIFY2(run.err.contains(part), run.err.constData());
 }
 
 void TestTool::killAtTheRename()

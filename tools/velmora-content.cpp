@@ -57,9 +57,16 @@ const char Usage[] =
     "                  check use; by default the one this tool was built from\n"
     "All output is UTF-8.\n";
 
+// The system's message in the user's language, and where the C library can
+// name it, the error's name, which reads the same in every locale.
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    QString message = QString::fromLocal8Bit(std::strerror(error));
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+    if (const char *name = ::strerrorname_np(error))
+        message += QStringLiteral(" (%1)").arg(QLatin1String(name));
+#endif
+    return message;
 }
 
 // The first error on each stream; main turns one on standard output into a
