@@ -110,6 +110,12 @@ cmd_sanitize() {
     "$BUILD_DIR-fuzz/tests/fuzz/fuzz_display" "$corpus" -max_total_time="${FUZZ_SECONDS:-60}" \
         -max_len=4096 -print_final_stats=1
     rm -rf "$corpus"
+    # Import drafts: the first byte picks the entry, the rest is the UTF-8 draft.
+    corpus=$(mktemp -d)
+    cp tests/fuzz/corpus-import/* "$corpus"/
+    "$BUILD_DIR-fuzz/tests/fuzz/fuzz_import" "$corpus" -max_total_time="${FUZZ_SECONDS:-60}" \
+        -max_len=4096 -print_final_stats=1
+    rm -rf "$corpus"
 }
 
 cmd_nowrite() {

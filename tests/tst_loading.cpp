@@ -56,6 +56,8 @@ void TestLoading::conversion_data()
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringLiteral("a\r\n\r\nb\r\n");
     QTest::newRow("NUL ends the text")
         << QByteArray("ab\0cd<br>ef", 11) << QStringLiteral("ab\r\n");
+    QTest::newRow("mark first, mark last") << QByteArray("<br>a<br>") << QStringLiteral("\r\na\r\n\r\n");
+    QTest::newRow("mark before a break") << QByteArray("a<br>\r\n<br") << QStringLiteral("a\r\n\r\n<br\r\n");
     QTest::newRow("NUL first gives nothing") << QByteArray("\0abc", 4) << QString();
     QTest::newRow("code page 936 text")
         << QByteArray("\xD1\xF8\xC9\xFA<br>\xA1\xA1\xA1\xA1") << QStringLiteral("养生\r\n\u3000\u3000\r\n");
@@ -87,6 +89,10 @@ void TestLoading::conversion()
     QFETCH(QByteArray, stored);
     QFETCH(QString, display);
     QCOMPARE(displayTextFromBytes(stored), display);
+    // The one-pass conversion gives what the line list and a replacement give.
+    StringList lines;
+    lines.loadFromBytes(stored);
+    QCOMPARE(stringReplaceAll(lines.text(), QStringLiteral("<br>"), QStringLiteral("\r\n")), display);
 }
 
 namespace {

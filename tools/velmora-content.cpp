@@ -1,5 +1,10 @@
 // Maintainer tool for the handbook texts: shows, converts, checks and stores
 // them through the same code the reader uses.
+//
+// It is the one program of the project that writes, so every read, every
+// write and every line of output is checked: a command that could not do all
+// of its job says why and exits non-zero, and import replaces a text only
+// once the new bytes are on disk and read back.
 
 #include "codepage.h"
 #include "entryloader.h"
@@ -13,14 +18,22 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStringConverter>
+#include <QSet>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace velmora;
@@ -31,34 +44,69 @@ constexpr int ExitProblem = 1;
 constexpr int ExitUsage = 2;
 
 const char Usage[] =
-    "usage: velmora-content COMMAND [ARGS]\n"
+    "usage: velmora-content [--tree DIR] COMMAND [ARGS]\n"
     "  show N          write entry N's display text (CR LF breaks) to standard output\n"
     "  convert FILE    write the display text the reader makes of FILE's bytes\n"
     "  check [DIR]     check the embedded texts, or the RESOURCE_N.txt files in DIR,\n"
-    "                  and the contents plan's rows against them\n"
+    "                  and the contents plan's rows against them (DIR/contents.txt,\n"
+    "                  or the source tree's content/contents.txt for the embedded ones)\n"
     "  stats           size, <br> count and title of every embedded entry, and totals\n"
-    "  import N FILE   store a UTF-8 text as content/RESOURCE_N.txt in code page 936;\n"
-    "                  every line break of FILE becomes a <br> mark\n"
+    "  import N FILE   store a UTF-8 text as the source tree's content/RESOURCE_N.txt\n"
+    "                  in code page 936; each line becomes a <br>-ended line, the\n"
+    "                  draft's last line break closes its last line (what show writes)\n"
     "  pinyin TEXT     the reading the search's result list shows for TEXT\n"
+    "  --tree DIR      the source tree (holding content/contents.txt) that import and\n"
+    "                  check use; by default the one this tool was built from\n"
     "All output is UTF-8.\n";
 
-void writeOut(FILE *stream, const QString &text)
+// The system's message in the user's language, and where the C library can
+// name it, the error's name, which reads the same in every locale.
+QString systemError(int error)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+    QString message = QString::fromLocal8Bit(std::strerror(error));
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+    if (const char *name = ::strerrorname_np(error))
+        message += QStringLiteral(" (%1)").arg(QLatin1String(name));
+#endif
+    return message;
+}
+
+// The first error on each stream; main turns one on standard output into a
+// failure of the whole command.
+int stdoutError = 0;
+int stderrError = 0;
+
+void writeBytes(FILE *stream, QByteArrayView bytes)
+{
+    int &error = stream == stdout ? stdoutError : stderrError;
+    if (error)
+        return;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, size_t(bytes.size()), stream) != size_t(bytes.size())
+        || std::fflush(stream) != 0)
+        error = errno ? errno : EIO;
+}
+
+// In slices, so a long text is never held twice over as UTF-8.
+void writeOut(FILE *stream, QStringView text)
+{
+    constexpr qsizetype Slice = 1 << 20;
+    while (!text.isEmpty()) {
+        qsizetype n = qMin(Slice, text.size());
+        if (n < text.size() && text[n - 1].isHighSurrogate())
+            ++n;
+        writeBytes(stream, text.first(n).toUtf8());
+        text = text.sliced(n);
+    }
 }
 
 int usage(const QString &reason = {})
 {
-    std::fputs(Usage, stderr);
+    writeBytes(stderr, Usage);
     if (!reason.isEmpty())
         writeOut(stderr, reason + u'\n');
     return ExitUsage;
 }
-
-// Nothing the tool reads is near this; /dev/zero or a wrong file would be.
-constexpr qint64 MaxInputBytes = 16 * 1024 * 1024;
 
 int fail(const QString &message)
 {
@@ -82,19 +130,95 @@ std::optional<int> parseEntry(const QString &arg)
     return n;
 }
 
+// The whole file, or the reason it could not be read. Every read is checked:
+// an error after some bytes is an error, not the end of the file.
 std::optional<QByteArray> readFile(const QString &path, QString *error)
 {
+    const auto tooLarge = [&] {
+        *error = QStringLiteral("%1: larger than %2 MiB, not a handbook text")
+                     .arg(path)
+                     .arg(handbook::MaxTextBytes >> 20);
+        return std::nullopt;
+    };
+    QByteArray bytes;
+    constexpr qsizetype Chunk = 64 * 1024;
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = QStringLiteral("%1: %2").arg(path, systemError(errno));
+        return std::nullopt;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        *error = QStringLiteral("%1: %2").arg(path, systemError(EISDIR));
+        return std::nullopt;
+    }
+    for (;;) {
+        if (bytes.size() > handbook::MaxTextBytes) {
+            ::close(fd);
+            return tooLarge();
+        }
+        const qsizetype at = bytes.size();
+        bytes.resize(at + Chunk);
+        const ssize_t n = ::read(fd, bytes.data() + at, size_t(Chunk));
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(at);
+            continue;
+        }
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            *error = QStringLiteral("%1: %2").arg(path, systemError(e));
+            return std::nullopt;
+        }
+        bytes.resize(at + n);
+        if (n == 0)
+            break;
+    }
+    ::close(fd);
+#else
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    QByteArray bytes = file.read(MaxInputBytes + 1);
-    if (bytes.size() > MaxInputBytes) {
-        *error = QStringLiteral("%1: larger than %2 MiB, not a handbook text").arg(path).arg(MaxInputBytes >> 20);
+    for (;;) {
+        if (bytes.size() > handbook::MaxTextBytes)
+            return tooLarge();
+        const qsizetype at = bytes.size();
+        bytes.resize(at + Chunk);
+        const qint64 n = file.read(bytes.data() + at, Chunk);
+        if (n < 0) {
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            return std::nullopt;
+        }
+        bytes.resize(at + n);
+        if (n == 0)
+            break;
+    }
+#endif
+    if (bytes.size() > handbook::MaxTextBytes)
+        return tooLarge();
+    return bytes;
+}
+
+// The source tree: the one given with --tree, or the one the tool was built
+// from. It must hold the contents plan, so a build folder or a stray
+// content/ folder is never taken for it.
+QString treeOverride;
+
+std::optional<QDir> contentFolder(QString *error)
+{
+    const QString top = treeOverride.isEmpty() ? QStringLiteral(VELMORA_SOURCE_DIR) : treeOverride;
+    const QDir content(QDir(top).absoluteFilePath(QStringLiteral("content")));
+    if (!QFileInfo(content.filePath(QStringLiteral("contents.txt"))).isFile()) {
+        *error = QStringLiteral("%1: not a Velmora source tree (no content/contents.txt); "
+                                "give the tree's top with --tree DIR")
+                     .arg(QDir::toNativeSeparators(top));
         return std::nullopt;
     }
-    return bytes;
+    return content;
 }
 
 int cmdShow(const QStringList &args)
@@ -119,14 +243,15 @@ int cmdConvert(const QStringList &args)
     if (args.size() != 1)
         return usage();
     QString error;
-    const auto bytes = readFile(args[0], &error);
+    auto bytes = readFile(args[0], &error);
     if (!bytes)
         return fail(error);
     const QString text = displayTextFromBytes(*bytes);
-    writeOut(stdout, text);
     // The reader shows such bytes as replacement characters; say how many.
     const qsizetype lost = text.count(QChar::ReplacementCharacter)
         + qMax<qsizetype>(0, text.count(QChar(0x1A)) - bytes->count('\x1a'));
+    bytes.reset();
+    writeOut(stdout, text);
     if (lost > 0)
         writeOut(stderr, QStringLiteral("convert: %1 byte sequence(s) could not be decoded\n").arg(lost));
     return 0;
@@ -190,29 +315,51 @@ std::optional<TextSet> folderTexts(const QString &dir, QString *error)
     return set;
 }
 
+// The rows of the plan file, or why there are none.
+std::optional<QStringList> planRows(const QString &path, QString *error)
+{
+    if (!QFileInfo::exists(path)) {
+        *error = QStringLiteral("%1: no contents plan beside the texts").arg(path);
+        return std::nullopt;
+    }
+    const auto bytes = readFile(path, error);
+    if (!bytes)
+        return std::nullopt;
+    QString planError;
+    QStringList rows = handbook::contentsPlanRows(*bytes, &planError);
+    if (!planError.isEmpty()) {
+        *error = QStringLiteral("%1: %2").arg(path, planError);
+        return std::nullopt;
+    }
+    return rows;
+}
+
 int cmdCheck(const QStringList &args)
 {
     if (args.size() > 1)
         return usage();
     TextSet set;
+    QString error, planPath;
     if (args.isEmpty()) {
+        // The embedded texts were built from the source tree: its plan on disk.
+        const auto content = contentFolder(&error);
+        if (!content)
+            return fail(error);
+        planPath = content->filePath(QStringLiteral("contents.txt"));
         set = embeddedTexts();
     } else {
-        QString error;
         auto found = folderTexts(args[0], &error);
         if (!found)
             return fail(error);
+        planPath = QDir(args[0]).filePath(QStringLiteral("contents.txt"));
         set = std::move(*found);
     }
     QList<handbook::Problem> problems = handbook::checkTexts(set.texts, set.strays);
-    QFile plan(QStringLiteral(":/velmora-content/contents.txt"));
-    if (!plan.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("the contents plan is not built in"));
-    QString planError;
-    const QStringList rows = handbook::contentsPlanRows(plan.readAll(), &planError);
-    if (!planError.isEmpty())
-        problems.append({0, QStringLiteral("contents plan"), planError});
-    problems += handbook::checkRows(rows, set.texts);
+    const auto rows = planRows(planPath, &error);
+    if (!rows)
+        problems.append({0, QStringLiteral("contents plan"), error});
+    else
+        problems += handbook::checkRows(*rows, set.texts);
     for (const auto &p : problems)
         writeOut(stderr, p.toString() + u'\n');
     if (!problems.isEmpty())
@@ -256,6 +403,188 @@ int cmdStats(const QStringList &args)
     return 0;
 }
 
+#ifdef Q_OS_UNIX
+
+// While a new text waits for its rename it is named ".NAME.import-PID"; only a
+// kill in that moment leaves one, and the next import removes it.
+QByteArray pendingName(const QByteArray &name, pid_t pid)
+{
+    return '.' + name + ".import-" + QByteArray::number(pid);
+}
+
+void removeStalePending(int dirFd, const QString &dirPath)
+{
+    const int fd = ::dup(dirFd);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    static const QRegularExpression pending(QStringLiteral("^\\.RESOURCE_[0-9]+\\.txt\\.import-([0-9]+)$"));
+    while (const dirent *e = ::readdir(dir)) {
+        const QString name = QFile::decodeName(e->d_name);
+        const auto m = pending.match(name);
+        if (!m.hasMatch())
+            continue;
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue; // another import may be just about to rename it
+        if (::unlinkat(dirFd, e->d_name, 0) == 0)
+            writeOut(stderr, QStringLiteral("removed %1, left by an import that was stopped\n")
+                                 .arg(QDir(dirPath).filePath(name)));
+    }
+    ::closedir(dir);
+}
+
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// What the file holds from its start, up to one byte more than expected.
+bool readBackEquals(int fd, const QByteArray &expected)
+{
+    QByteArray back(expected.size() + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < back.size()) {
+        const ssize_t n = ::pread(fd, back.data() + got, size_t(back.size() - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    back.truncate(got);
+    if (back != expected) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+// Replaces dir/name with bytes, or leaves the old file as it was. The new
+// bytes are written to a file with no name (where the file system allows),
+// synced, dropped from the cache and read back, and only then named and
+// renamed over the old one; the folder is synced after the rename. The old
+// file's permission bits (and, as root, owner) are kept.
+bool storeFile(const QString &dirPath, const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    const QByteArray pending = pendingName(name, ::getpid());
+    const auto failWith = [&](const QString &what, int e) {
+        *error = QStringLiteral("%1: %2").arg(what, systemError(e));
+        return false;
+    };
+    const int dirFd = ::open(QFile::encodeName(dirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return failWith(dirPath, errno);
+    removeStalePending(dirFd, dirPath);
+
+    struct stat old{};
+    const bool hadOld = ::fstatat(dirFd, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (hadOld && !S_ISREG(old.st_mode)) {
+        ::close(dirFd);
+        *error = QStringLiteral("%1: not a plain file, left as it is").arg(QDir(dirPath).filePath(fileName));
+        return false;
+    }
+
+    bool named = false;
+    int fd = -1;
+#ifdef O_TMPFILE
+    fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+#endif
+    if (fd < 0) {
+        fd = ::openat(dirFd, pending.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+        named = fd >= 0;
+    }
+    if (fd < 0) {
+        const int e = errno;
+        ::close(dirFd);
+        return failWith(dirPath, e);
+    }
+    const auto abandon = [&](int e) {
+        ::close(fd);
+        if (named)
+            ::unlinkat(dirFd, pending.constData(), 0);
+        ::close(dirFd);
+        return failWith(QStringLiteral("%1: not stored, the old text is kept").arg(QDir(dirPath).filePath(fileName)), e);
+    };
+    if (hadOld && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return abandon(errno);
+    if (hadOld && ::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return abandon(errno);
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        return abandon(errno);
+    // Read back from the device rather than from the cache where it lets go.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    if (!readBackEquals(fd, bytes))
+        return abandon(errno);
+    if (!named) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, self.constData(), dirFd, pending.constData(), AT_SYMLINK_FOLLOW) != 0)
+            return abandon(errno);
+        named = true;
+    }
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlinkat(dirFd, pending.constData(), 0);
+        ::close(dirFd);
+        return failWith(QStringLiteral("%1: not stored, the old text is kept").arg(QDir(dirPath).filePath(fileName)), e);
+    }
+    if (::renameat(dirFd, pending.constData(), dirFd, name.constData()) != 0) {
+        const int e = errno;
+        ::unlinkat(dirFd, pending.constData(), 0);
+        ::close(dirFd);
+        return failWith(QStringLiteral("%1: not stored, the old text is kept").arg(QDir(dirPath).filePath(fileName)), e);
+    }
+    if (::fsync(dirFd) != 0) {
+        const int e = errno;
+        ::close(dirFd);
+        return failWith(QStringLiteral("%1: renamed into place, but the folder could not be synced").arg(dirPath), e);
+    }
+    ::close(dirFd);
+    return true;
+}
+
+#else
+
+bool storeFile(const QString &dirPath, const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    const QString path = QDir(dirPath).filePath(fileName);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
+        *error = QStringLiteral("%1: not stored: %2").arg(path, out.errorString());
+        return false;
+    }
+    QString readError;
+    const auto back = readFile(path, &readError);
+    if (!back || *back != bytes) {
+        *error = QStringLiteral("%1: the stored bytes do not read back as written%2")
+                     .arg(path, readError.isEmpty() ? QString() : QStringLiteral(": ") + readError);
+        return false;
+    }
+    return true;
+}
+
+#endif
+
 int cmdImport(const QStringList &args)
 {
     if (args.size() != 2)
@@ -264,52 +593,58 @@ int cmdImport(const QStringList &args)
     if (!n)
         return usage();
     QString error;
-    const auto bytes = readFile(args[1], &error);
-    if (!bytes)
+    const auto content = contentFolder(&error);
+    if (!content)
         return fail(error);
+    const QString fileName = QStringLiteral("RESOURCE_%1.txt").arg(*n);
+    const QString target = QDir::toNativeSeparators(content->absoluteFilePath(fileName));
 
-    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(*bytes);
-    if (decoder.hasError())
-        return fail(QStringLiteral("%1: not valid UTF-8").arg(args[1]));
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const auto draft = readFile(args[1], &error);
+    if (!draft)
+        return fail(error + QStringLiteral("; nothing stored"));
+    const auto stored = handbook::storedFromDraft(*draft, &error);
+    if (!stored)
+        return fail(QStringLiteral("%1: %2; nothing stored").arg(args[1], error));
 
-    // Locate refusals by line and column for the writer.
-    auto position = [&](qsizetype index) {
-        const qsizetype lineStart = text.lastIndexOf(u'\n', index - 1) + 1;
-        return QStringLiteral("line %1, column %2")
-            .arg(text.first(index).count(u'\n') + 1)
-            .arg(index - lineStart + 1);
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\n' && (c.unicode() < 0x20 || c.unicode() == 0x7F))
-            return fail(QStringLiteral("%1: %2: control character U+%3 cannot be stored")
-                            .arg(args[1], position(i))
-                            .arg(c.unicode(), 4, 16, QChar(u'0')));
+    // The rules check keeps, held before anything is written: the entry's own
+    // and its contents row, against the texts and the plan on disk.
+    auto set = folderTexts(content->path(), &error);
+    if (!set)
+        return fail(error);
+    const auto rows = planRows(content->filePath(QStringLiteral("contents.txt")), &error);
+    if (!rows)
+        return fail(error);
+    const QMap<int, QByteArray> before = set->texts;
+    set->texts.insert(*n, *stored);
+    QList<handbook::Problem> own = handbook::checkEntry(*n, *stored, set->texts);
+    for (const auto &p : handbook::checkRows(*rows, set->texts))
+        if (p.entry == *n)
+            own.append(p);
+    if (!own.isEmpty()) {
+        for (const auto &p : own)
+            writeOut(stderr, p.toString() + u'\n');
+        return fail(QStringLiteral("%1: %2 problem(s); nothing stored, %3 is unchanged")
+                        .arg(args[1])
+                        .arg(own.size())
+                        .arg(target));
     }
-    // Line feeds encode as themselves, so positions stay those of the file;
-    // no code page 936 trail byte is 0x0A, so each one is a whole line break.
-    cp936::Unmappable where{};
-    auto encoded = cp936::encode(text, &where);
-    if (!encoded)
-        return fail(QStringLiteral("%1: %2: U+%3 has no code page 936 form")
-                        .arg(args[1], position(where.index))
-                        .arg(uint(text.sliced(where.index).toUcs4().value(0)), 4, 16, QChar(u'0')));
-    encoded->replace('\n', "<br>");
 
-    if (!QDir(QStringLiteral("content")).exists())
-        return fail(QStringLiteral("no content/ folder here: run from the source tree's top"));
-    QSaveFile out(QStringLiteral("content/RESOURCE_%1.txt").arg(*n));
-    if (!out.open(QIODevice::WriteOnly) || out.write(*encoded) != encoded->size() || !out.commit())
-        return fail(QStringLiteral("%1: %2").arg(out.fileName(), out.errorString()));
-    writeOut(stdout, QStringLiteral("stored %1 (%2 bytes)\n").arg(out.fileName()).arg(encoded->size()));
+    if (!storeFile(content->absolutePath(), fileName, *stored, &error))
+        return fail(error);
+    const QString done = QStringLiteral("stored %1 (%2 bytes)\n").arg(target).arg(stored->size());
+    writeOut(stdout, done);
+    if (stdoutError) // the text is stored all the same: say so where it can be read
+        writeOut(stderr, done);
+
+    // A new title leaves its heading and row to follow: say what is now out of step.
+    QSet<QString> known;
+    for (const auto &p : handbook::checkTexts(before, {}))
+        known.insert(p.toString());
+    for (const auto &p : handbook::checkTexts(set->texts, {}))
+        if (!known.contains(p.toString()))
+            writeOut(stderr, QStringLiteral("now out of step: %1\n").arg(p.toString()));
     return 0;
 }
-
-} // namespace
 
 // The result list's pinyin line for a title, as the reader makes it.
 int cmdPinyin(const QStringList &args)
@@ -320,6 +655,36 @@ int cmdPinyin(const QStringList &args)
     return 0;
 }
 
+int run(QStringList args)
+{
+    if (args.size() >= 2 && args.first() == QLatin1String("--tree")) {
+        treeOverride = args[1];
+        args = args.mid(2);
+    }
+    if (args.isEmpty())
+        return usage();
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        writeBytes(stdout, Usage);
+        return 0;
+    }
+    const QString command = args.takeFirst();
+    if (command == u"show")
+        return cmdShow(args);
+    if (command == u"convert")
+        return cmdConvert(args);
+    if (command == u"check")
+        return cmdCheck(args);
+    if (command == u"stats")
+        return cmdStats(args);
+    if (command == u"import")
+        return cmdImport(args);
+    if (command == u"pinyin")
+        return cmdPinyin(args);
+    return usage();
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
 #ifdef Q_OS_WIN
@@ -327,31 +692,27 @@ int main(int argc, char **argv)
     // translation on top.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+#else
+    // Past the file size limit write() then fails with EFBIG, which is
+    // reported, instead of the signal ending the tool mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        return usage();
-    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
-    const QString command = args.takeFirst();
+    int code;
     try {
-        if (command == u"show")
-            return cmdShow(args);
-        if (command == u"convert")
-            return cmdConvert(args);
-        if (command == u"check")
-            return cmdCheck(args);
-        if (command == u"stats")
-            return cmdStats(args);
-        if (command == u"import")
-            return cmdImport(args);
-        if (command == u"pinyin")
-            return cmdPinyin(args);
+        code = run(app.arguments().mid(1));
     } catch (const std::exception &e) {
-        return fail(QString::fromUtf8(e.what()));
+        code = fail(QString::fromUtf8(e.what()));
     }
-    return usage();
+    // Output that did not arrive is a failure, whatever the command did.
+    errno = 0;
+    if (std::fclose(stdout) != 0 && !stdoutError)
+        stdoutError = errno ? errno : EIO;
+    if (stdoutError) {
+        writeOut(stderr, QStringLiteral("velmora-content: standard output: %1\n").arg(systemError(stdoutError)));
+        return ExitProblem;
+    }
+    if (stderrError && code == 0)
+        return ExitProblem;
+    return code;
 }

@@ -3,6 +3,7 @@
 #include "codepage.h"
 
 #include <QRegularExpression>
+#include <QStringConverter>
 #include <QXmlStreamReader>
 
 namespace velmora::handbook {
@@ -74,6 +75,28 @@ QString titleOf(const QByteArray &bytes)
     return storedLines(bytes).value(0);
 }
 
+// Where the first code page 936 character starts that does not decode and
+// encode back to its own bytes. Only called once the whole text failed, so
+// decoding unit by unit costs nothing on a good set.
+qsizetype firstBadUnit(const QByteArray &bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const qsizetype length = b >= 0x81 && b <= 0xFE && i + 1 < bytes.size() ? 2 : 1;
+        const QByteArray unit = bytes.sliced(i, length);
+        const auto again = cp936::encode(cp936::decode(unit));
+        if (!again || *again != unit)
+            return i;
+        i += length;
+    }
+    return 0;
+}
+
 void checkBytes(int entry, const QByteArray &bytes, QList<Problem> &out)
 {
     auto report = [&](const QString &rule, const QString &detail) {
@@ -96,14 +119,9 @@ void checkBytes(int entry, const QByteArray &bytes, QList<Problem> &out)
 
     const QString decoded = cp936::decode(bytes);
     const auto again = cp936::encode(decoded);
-    if (!again || *again != bytes) {
-        qsizetype at = 0;
-        if (again)
-            while (at < bytes.size() && at < again->size() && bytes[at] == again->at(at))
-                ++at;
+    if (!again || *again != bytes)
         report(QStringLiteral("valid code page 936"),
-               QStringLiteral("bytes do not round-trip near offset %1").arg(at));
-    }
+               QStringLiteral("bytes do not round-trip at offset %1").arg(firstBadUnit(bytes)));
 
     // "<br>" is the only markup and there are no character entities.
     QString rest = decoded;
@@ -211,15 +229,105 @@ QList<Problem> checkTexts(const QMap<int, QByteArray> &texts, const QStringList 
             out.append({entry, QStringLiteral("count"), QStringLiteral("missing")});
             continue;
         }
-        const QByteArray &bytes = texts[entry];
-        checkBytes(entry, bytes, out);
-        const QStringList lines = storedLines(bytes);
-        if (isHeading(entry))
-            checkHeading(entry, lines, texts, out);
-        else
-            checkSubEntry(entry, lines, out);
+        out += checkEntry(entry, texts[entry], texts);
     }
     return out;
+}
+
+QList<Problem> checkEntry(int entry, const QByteArray &bytes, const QMap<int, QByteArray> &texts)
+{
+    QList<Problem> out;
+    checkBytes(entry, bytes, out);
+    const QStringList lines = storedLines(bytes);
+    if (isHeading(entry))
+        checkHeading(entry, lines, texts, out);
+    else
+        checkSubEntry(entry, lines, out);
+    return out;
+}
+
+std::optional<QByteArray> storedFromDraft(QByteArrayView utf8, QString *error)
+{
+    const auto refuse = [&](const QString &why) -> std::optional<QByteArray> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (utf8.size() > MaxTextBytes)
+        return refuse(QStringLiteral("larger than %1 MiB, not a handbook text").arg(MaxTextBytes >> 20));
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(utf8);
+    if (decoder.hasError())
+        return refuse(QStringLiteral("not valid UTF-8"));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // The reader ends every line with a break, the last one too: that break
+    // closes the last line and stands for no mark.
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    if (text.isEmpty())
+        return refuse(QStringLiteral("empty: nothing to store"));
+
+    // Refusals are located by line and column for the writer.
+    auto position = [&](qsizetype index) {
+        const qsizetype lineStart = text.lastIndexOf(u'\n', index - 1) + 1;
+        return QStringLiteral("line %1, column %2")
+            .arg(QStringView(text).first(index).count(u'\n') + 1)
+            .arg(index - lineStart + 1);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && (c.unicode() < 0x20 || c.unicode() == 0x7F))
+            return refuse(QStringLiteral("%1: control character U+%2 cannot be stored")
+                              .arg(position(i))
+                              .arg(c.unicode(), 4, 16, QChar(u'0')));
+        if (c == u'<' || c == u'>')
+            return refuse(QStringLiteral("%1: '%2' cannot be stored: the only markup is the line mark, "
+                                         "and a line break in the draft makes it")
+                              .arg(position(i), QString(c)));
+    }
+    // Line feeds encode as themselves, so positions stay those of the draft;
+    // no code page 936 trail byte is 0x0A, so each one is a whole line break.
+    cp936::Unmappable where{};
+    const auto encoded = cp936::encode(text, &where);
+    if (!encoded)
+        return refuse(QStringLiteral("%1: U+%2 has no code page 936 form")
+                          .arg(position(where.index))
+                          .arg(uint(text.sliced(where.index).toUcs4().value(0)), 4, 16, QChar(u'0')));
+
+    // A character stored as another (a best-fit mapping) would change the
+    // writer's text without a word.
+    const QString back = cp936::decode(*encoded);
+    if (back != text) {
+        qsizetype at = 0;
+        while (at < back.size() && at < text.size() && back[at] == text[at])
+            ++at;
+        return refuse(QStringLiteral("%1: U+%2 would be stored as another character")
+                          .arg(position(at))
+                          .arg(uint(text.sliced(at).toUcs4().value(0)), 4, 16, QChar(u'0')));
+    }
+    // The reader takes these first bytes for a byte-order mark and would not
+    // read the text as code page 936.
+    if (encoded->startsWith("\xEF\xBB\xBF") || encoded->startsWith("\xFF\xFE") || encoded->startsWith("\xFE\xFF"))
+        return refuse(QStringLiteral("line 1, column 1: the text would begin with the bytes of a byte-order mark"));
+
+    // One pass: replacing in place would move the tail once per mark.
+    const qsizetype breaks = encoded->count('\n');
+    const qsizetype size = encoded->size() + breaks * (Mark.size() - 1);
+    if (size > MaxTextBytes)
+        return refuse(QStringLiteral("the stored text would be %1 bytes, more than %2 MiB")
+                          .arg(size)
+                          .arg(MaxTextBytes >> 20));
+    QByteArray stored;
+    stored.reserve(size);
+    for (const char b : *encoded) {
+        if (b == '\n')
+            stored.append("<br>", 4);
+        else
+            stored.append(b);
+    }
+    return stored;
 }
 
 QList<Problem> checkRows(const QStringList &rows, const QMap<int, QByteArray> &texts)

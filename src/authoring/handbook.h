@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace velmora::handbook {
 
 inline constexpr int EntryCount = 101;
@@ -48,6 +50,21 @@ struct Problem
 // page 936), "<br>" as the only markup, and the layouts of heading and
 // sub-entry texts. strayNames are stored names that match no entry number.
 QList<Problem> checkTexts(const QMap<int, QByteArray> &texts, const QStringList &strayNames);
+
+// The problems of one entry's own text: what checkTexts() reports for that
+// entry, given the other texts of the set (a heading lists its sub-entries).
+QList<Problem> checkEntry(int entry, const QByteArray &bytes, const QMap<int, QByteArray> &texts);
+
+// Larger than any handbook text; the tool neither reads nor stores more.
+inline constexpr qsizetype MaxTextBytes = 16 * 1024 * 1024;
+
+// The stored form of a UTF-8 draft, the inverse of what the reader shows: an
+// optional UTF-8 mark is dropped, each line ends at LF or CR LF, and the lines
+// are joined with "<br>", so one line break at the very end closes the last
+// line and is no mark. Control characters, '<' and '>' (a typed "<br>" too),
+// characters without a code page 936 form, an empty text and one larger than
+// MaxTextBytes are refused, with the line and column in *error.
+std::optional<QByteArray> storedFromDraft(QByteArrayView utf8, QString *error);
 
 // The contents-list rows against the texts: a heading row as headingRow(), a
 // sub-entry row the entry's title.
