@@ -480,7 +480,8 @@
         </message>
         <message numerus="yes">
             <source>%n 条结果</source>
-            <translation>%n 條結果<numerusform />
+            <translation>
+                <numerusform>%n 條結果</numerusform>
             </translation>
         </message>
     </context>
