@@ -3,7 +3,7 @@
 # what is missing (apt-get as root, sudo otherwise), builds, and does its job.
 #   ./dev.sh run     build and start the reader
 #   ./dev.sh test    build with warnings as errors and run every test headless
-#   ./dev.sh sanitize  every test under ASan, UBSan and LSan, then a short fuzz run
+#   ./dev.sh sanitize  every test under ASan, UBSan and LSan, then short fuzz runs
 #   ./dev.sh nowrite   trace the reader: no file written, no network socket
 #   ./dev.sh atspi     a real AT-SPI client (pyatspi) walks the running reader
 #   ./dev.sh speech    read-aloud through speech-dispatcher and espeak-ng, no sound card needed
@@ -17,9 +17,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 # qt6-speech-dev's header includes QtQmlIntegration, which only qt6-declarative-dev ships.
-# OpenCC for Traditional display; Unihan (unicode-data) and python3 make the pinyin table.
+# OpenCC for Traditional display; Unihan (unicode-data) and python3 make the pinyin table;
+# libxcb to try the X display before Qt would abort on it.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libicu-dev libgl-dev
-                qt6-speech-dev qt6-declarative-dev libopencc-dev unicode-data python3)
+                qt6-speech-dev qt6-declarative-dev libopencc-dev unicode-data python3 libxcb1-dev)
 # A CJK face so the text never shows as boxes; Chinese for Qt's own dialogs.
 RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
 # Reading aloud in Mandarin: Qt's speech-dispatcher plugin and espeak-ng's voices.
@@ -101,6 +102,12 @@ cmd_sanitize() {
     cp tests/fuzz/corpus/* "$corpus"/
     "$BUILD_DIR-fuzz/tests/fuzz/fuzz_display" "$corpus" -max_total_time="${FUZZ_SECONDS:-60}" \
         -max_len=4096 -print_final_stats=1
+    rm -rf "$corpus"
+    # The search's query path: a query, a title and a text, NUL between them.
+    corpus=$(mktemp -d)
+    cp tests/fuzz/search-corpus/* "$corpus"/
+    "$BUILD_DIR-fuzz/tests/fuzz/fuzz_search" "$corpus" -max_total_time="${FUZZ_SEARCH_SECONDS:-60}" \
+        -max_len=1024 -print_final_stats=1
     rm -rf "$corpus"
 }
 

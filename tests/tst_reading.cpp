@@ -9,11 +9,14 @@
 #include "exceptions.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <algorithm>
 #include <csignal>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 #include "searchpopup.h"
 
@@ -57,6 +60,7 @@ private slots:
     void commandsFollowTheShownPage();
     void failedPrintIsReported_data();
     void failedPrintIsReported();
+    void printReplacesAnEarlierPdf();
     void queryIsCleaned_data();
     void queryIsCleaned();
     void placementKeepsTitleBarOnScreen_data();
@@ -407,24 +411,66 @@ void TestReading::commandsFollowTheShownPage()
     QCOMPARE(printer.docName(), QStringLiteral("人体排毒时间表"));
 }
 
+namespace {
+
+// What a folder holds: each file's name, bytes and permissions.
+QMap<QString, QPair<QByteArray, int>> folderContents(const QString &path)
+{
+    QMap<QString, QPair<QByteArray, int>> files;
+    for (const QFileInfo &info : QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile file(info.filePath());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(unreadable)");
+        files.insert(info.fileName(), {bytes, int(info.permissions())});
+    }
+    return files;
+}
+
+} // namespace
+
 void TestReading::failedPrintIsReported_data()
 {
-    QTest::addColumn<QString>("where");    // relative to a fresh folder
-    QTest::addColumn<qint64>("sizeLimit"); // bytes a file may grow to, 0 for none
-    QTest::newRow("missing folder") << QStringLiteral("nowhere/entry.pdf") << qint64(0);
+    QTest::addColumn<QString>("where");       // relative to a fresh folder
+    QTest::addColumn<QByteArray>("existing"); // what is there before, empty for nothing
+    QTest::addColumn<bool>("readOnlyFile");
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<qint64>("sizeLimit");    // bytes a file may grow to, 0 for none
+    const QByteArray earlier = QByteArrayLiteral("%PDF-1.4\nthe reader's earlier print\n%%EOF\n");
+    QTest::newRow("missing folder") << QStringLiteral("nowhere/entry.pdf") << QByteArray() << false << false << qint64(0);
+    QTest::newRow("read-only PDF") << QStringLiteral("entry.pdf") << earlier << true << false << qint64(0);
 #ifdef Q_OS_UNIX
     // A file-size limit stands in for a full disk; Windows has no such limit.
-    QTest::newRow("disk full halfway") << QStringLiteral("entry.pdf") << qint64(20000);
+    QTest::newRow("disk full halfway") << QStringLiteral("entry.pdf") << QByteArray() << false << false << qint64(20000);
+    QTest::newRow("disk full over a PDF") << QStringLiteral("entry.pdf") << earlier << false << false << qint64(20000);
+    QTest::newRow("unwritable folder") << QStringLiteral("entry.pdf") << earlier << false << true << qint64(0);
 #endif
 }
 
 void TestReading::failedPrintIsReported()
 {
     QFETCH(QString, where);
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, readOnlyFile);
+    QFETCH(bool, readOnlyFolder);
     QFETCH(qint64, sizeLimit);
     Form1->ListBox1->setCurrentRow(97); // the long food guide
     QTemporaryDir dir;
     const QString path = dir.filePath(where);
+    if (!existing.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(existing), existing.size());
+        file.close();
+        if (readOnlyFile)
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+#ifdef Q_OS_UNIX
+    if (readOnlyFolder) {
+        if (geteuid() == 0)
+            QSKIP("root writes into any folder");
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+#endif
+    const auto before = folderContents(dir.path());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
@@ -441,6 +487,7 @@ void TestReading::failedPrintIsReported()
     }
 #else
     QCOMPARE(sizeLimit, qint64(0));
+    QVERIFY(!readOnlyFolder);
 #endif
     QString message;
     try {
@@ -452,9 +499,39 @@ void TestReading::failedPrintIsReported()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 #endif
+    const auto after = folderContents(dir.path());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QVERIFY2(message.startsWith(QStringLiteral("打印失败")), qPrintable(message));
-    QVERIFY(!QFileInfo::exists(path)); // no partial PDF left behind
+    // The folder is as it was: the earlier file whole, no partial PDF left behind.
+    QCOMPARE(after, before);
+    QCOMPARE(QFileInfo::exists(path), !existing.isEmpty());
+    QCOMPARE(printer.outputFileName(), path);
+}
+
+void TestReading::printReplacesAnEarlierPdf()
+{
+    Form1->ListBox1->setCurrentRow(0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("entry.pdf"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("%PDF-1.4\nearlier\n%%EOF\n");
+    earlier.close();
+    const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(earlier.setPermissions(permissions));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    Form1->navigator()->printEntry(printer);
+
+    // Only the new PDF, under the chosen name, with the earlier file's permissions.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("entry.pdf")});
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QByteArray bytes = earlier.readAll();
+    QVERIFY(bytes.startsWith("%PDF-") && bytes.size() > 1000);
+    QCOMPARE(earlier.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), permissions);
+    QCOMPARE(printer.outputFileName(), path);
 }
 
 void TestReading::queryIsCleaned_data()
