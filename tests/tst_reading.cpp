@@ -65,6 +65,8 @@ private slots:
     void queryIsCleaned();
     void placementKeepsTitleBarOnScreen_data();
     void placementKeepsTitleBarOnScreen();
+    void scaleFitsTheScreen_data();
+    void scaleFitsTheScreen();
     void aboutShowsVersionAndLicence();
     void searchNeedsEveryWord();
     void resultRowsHoldTheirText_data();
@@ -573,6 +575,53 @@ void TestReading::placementKeepsTitleBarOnScreen()
     QFETCH(QRect, available);
     QFETCH(QPoint, topLeft);
     QCOMPARE(Application::placement(frame, available), topLeft);
+}
+
+void TestReading::scaleFitsTheScreen_data()
+{
+    // Device pixels: the available area (screen less panels), the frame the
+    // window manager adds at that scale, the platform's scale.
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<qreal>("fitted");
+    QTest::newRow("100 % on 1920×1080") << QRect(0, 0, 1920, 1040) << QMargins(1, 30, 1, 1) << 1.0 << 1.0;
+    QTest::newRow("150 % on 2560×1440") << QRect(0, 0, 2560, 1392) << QMargins(2, 45, 2, 2) << 1.5 << 1.5;
+    QTest::newRow("200 % on 3840×2160") << QRect(0, 0, 3840, 2080) << QMargins(2, 60, 2, 2) << 2.0 << 2.0;
+    // (1040 - 62) / 598 = 1.635
+    QTest::newRow("200 % on 1920×1080") << QRect(0, 0, 1920, 1040) << QMargins(2, 60, 2, 2) << 2.0 << 1.63;
+    // (728 - 39) / 598 = 1.152
+    QTest::newRow("125 % on 1366×768") << QRect(0, 0, 1366, 728) << QMargins(1, 38, 1, 1) << 1.25 << 1.15;
+    // (1080 - 62) / 598 = 1.702; the width would allow 4.9
+    QTest::newRow("200 % on 3840×1080, panel left") << QRect(64, 0, 3776, 1080) << QMargins(2, 60, 2, 2) << 2.0 << 1.70;
+    // (728 - 46) / 598 = 1.140
+    QTest::newRow("150 % on 1024×768") << QRect(0, 0, 1024, 728) << QMargins(1, 45, 1, 1) << 1.5 << 1.14;
+    // (1300 - 2) / 761 = 1.705 across; down would allow 3.9
+    QTest::newRow("portrait 1300 wide at 200 %") << QRect(0, 0, 1300, 2400) << QMargins(1, 30, 1, 1) << 2.0 << 1.70;
+    // Smaller than the design even at 1: it stays at 1, placed with its title bar on screen.
+    QTest::newRow("100 % on 800×600") << QRect(0, 0, 800, 560) << QMargins(1, 30, 1, 1) << 1.0 << 1.0;
+    QTest::newRow("90 % on 640×480") << QRect(0, 0, 640, 440) << QMargins(1, 27, 1, 1) << 0.9 << 0.9;
+    QTest::newRow("75 % fits") << QRect(0, 0, 1024, 768) << QMargins(1, 22, 1, 1) << 0.75 << 0.75;
+}
+
+void TestReading::scaleFitsTheScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(qreal, scale);
+    QFETCH(qreal, fitted);
+    const QSize design = TForm1::designSize();
+    const qreal s = Application::fittingScale(design, frame, available, scale);
+    QCOMPARE(s, fitted);
+    // Where it shrinks, the window fits and a step more would not.
+    const auto fits = [&](qreal at) {
+        return qRound(design.width() * at) + frame.left() + frame.right() <= available.width()
+            && qRound(design.height() * at) + frame.top() + frame.bottom() <= available.height();
+    };
+    if (s < scale && s > 1.0) {
+        QVERIFY(fits(s));
+        QVERIFY(!fits(s + 0.01));
+    }
 }
 
 namespace {

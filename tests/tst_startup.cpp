@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,8 @@ private slots:
     void wrongDisplayIsSaidInOneLine();
     void openDisplayStarts_data();
     void openDisplayStarts();
+    void fixedWindowFitsTheScreen_data();
+    void fixedWindowFitsTheScreen();
     void cleanupTestCase();
 
 private:
@@ -153,6 +156,83 @@ void TestStartup::openDisplayStarts()
         program.kill();
         program.waitForFinished();
     }
+}
+
+namespace {
+
+// The program's main window as the X server has it (no window manager: no frame).
+QSize mainWindowSize(const QString &display)
+{
+    QProcess info;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    info.setProcessEnvironment(env);
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    if (!info.waitForFinished(10000))
+        return {};
+    static const QRegularExpression line(QStringLiteral("\"Velmora[^\"]*\": \\(\"velmora\" \"velmora\"\\)\\s+(\\d+)x(\\d+)"));
+    const QRegularExpressionMatch m = line.match(QString::fromLocal8Bit(info.readAllStandardOutput()));
+    return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+}
+
+} // namespace
+
+void TestStartup::fixedWindowFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("scale"); // QT_SCALE_FACTOR
+    QTest::addColumn<bool>("shrinks");
+    QTest::newRow("100 % on 1280×1024") << QSize(1280, 1024) << QStringLiteral("1") << false;
+    QTest::newRow("200 % on 2560×1440") << QSize(2560, 1440) << QStringLiteral("2") << false;
+    QTest::newRow("200 % on 1920×1080") << QSize(1920, 1080) << QStringLiteral("2") << true;
+    QTest::newRow("125 % on 1366×768") << QSize(1366, 768) << QStringLiteral("1.25") << true;
+    QTest::newRow("300 % on 1920×1200") << QSize(1920, 1200) << QStringLiteral("3") << true;
+}
+
+void TestStartup::fixedWindowFitsTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, scale);
+    QFETCH(bool, shrinks);
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+        QSKIP("needs Xvfb and xwininfo");
+    const QString display = unusedDisplay(m_freeDisplay.mid(1).toInt() + 20);
+    QProcess server;
+    server.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(server.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display.mid(1))), 20000);
+    QProcess program;
+    program.setProcessEnvironment(
+        environment({QStringLiteral("DISPLAY=") + display, QStringLiteral("QT_SCALE_FACTOR=") + scale}));
+    program.start(QStringLiteral(VELMORA_PROGRAM));
+    QVERIFY(program.waitForStarted());
+    QSize window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = mainWindowSize(display)).isValid() || program.state() == QProcess::NotRunning,
+                             20000);
+    program.terminate();
+    program.waitForFinished(10000);
+    server.terminate();
+    server.waitForFinished(10000);
+
+    const QSize design(761, 598);
+    QVERIFY2(window.isValid(), program.readAllStandardError().constData());
+    const QString seen = QStringLiteral("%1×%2").arg(window.width()).arg(window.height());
+    QVERIFY2(window.width() <= screen.width() && window.height() <= screen.height(), qPrintable(seen));
+    if (!shrinks) {
+        QCOMPARE(window, design * scale.toDouble());
+        return;
+    }
+    // The fixed layout at the largest scale that leaves room for a title bar,
+    // and never below the design's own size.
+    QVERIFY2(window.width() < qRound(design.width() * scale.toDouble()), qPrintable(seen));
+    QVERIFY2(window.height() >= screen.height() * 0.9 || window == design, qPrintable(seen));
+    QVERIFY2(window.width() >= design.width() && window.height() >= design.height(), qPrintable(seen));
+    QVERIFY2(qAbs(window.width() * design.height() - window.height() * design.width())
+                 <= design.width() + design.height(),
+             qPrintable(seen)); // the same proportions, within a pixel
 }
 
 void TestStartup::cleanupTestCase()
