@@ -444,6 +444,10 @@ void TestReading::failedPrintIsReported_data()
     QTest::newRow("disk full halfway") << QStringLiteral("entry.pdf") << QByteArray() << false << false << qint64(20000);
     QTest::newRow("disk full over a PDF") << QStringLiteral("entry.pdf") << earlier << false << false << qint64(20000);
     QTest::newRow("unwritable folder") << QStringLiteral("entry.pdf") << earlier << false << true << qint64(0);
+    // A really full file system where the runner provides one: a small
+    // tmpfs, e.g. mount -t tmpfs -o size=64k tmpfs DIR; VELMORA_FULL_FOLDER=DIR.
+    if (!qEnvironmentVariableIsEmpty("VELMORA_FULL_FOLDER"))
+        QTest::newRow("full file system") << QStringLiteral("@full/entry.pdf") << earlier << false << false << qint64(0);
 #endif
 }
 
@@ -455,8 +459,11 @@ void TestReading::failedPrintIsReported()
     QFETCH(bool, readOnlyFolder);
     QFETCH(qint64, sizeLimit);
     Form1->ListBox1->setCurrentRow(97); // the long food guide
-    QTemporaryDir dir;
-    const QString path = dir.filePath(where);
+    const bool full = where.startsWith(QLatin1String("@full/"));
+    QTemporaryDir dir(full ? qEnvironmentVariable("VELMORA_FULL_FOLDER") + QStringLiteral("/print-XXXXXX")
+                           : QDir::tempPath() + QStringLiteral("/tst_reading-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(full ? where.mid(6) : where);
     if (!existing.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
