@@ -170,6 +170,9 @@ cmd_package() {
     DESTDIR="$stage" cmake --install "$BUILD_DIR" --prefix /usr
     # The staged tree must be exactly the expected one.
     diff -u tests/install-tree.txt <(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+    # Installed programs carry no RPATH or RUNPATH (Debian policy), the built ones no empty entry.
+    tests/dynamic-sections.py installed "$stage"
+    tests/dynamic-sections.py build "$BUILD_DIR"
     desktop-file-validate "$stage"/usr/share/applications/*.desktop
     appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml
     (cd "$BUILD_DIR" && cpack -G DEB)
@@ -197,6 +200,8 @@ cmd_windows() {
     local unpacked; unpacked=$(mktemp -d)
     unzip -q "$zip" -d "$unpacked"
     python3 windows/pe.py deps "$unpacked/velmora-$version-win64"
+    # No DLL imported by a path, none looked for outside the program's folder and Windows.
+    python3 tests/dynamic-sections.py windows "$unpacked/velmora-$version-win64"
     rm -rf "$unpacked"
     windows/installer-check.sh "$setup" "$dir/screenshots"
     ls -l "$zip" "$setup"

@@ -23,9 +23,9 @@
 #include <optional>
 
 #ifdef Q_OS_WIN
-#include <io.h>
 #include <qt_windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -191,27 +191,32 @@ struct PendingFile
     // changes, so the target is always either the old file or the new one.
     bool replace(const QString &target, QString *reason) const
     {
+#ifdef Q_OS_WIN
+        // MOVEFILE_WRITE_THROUGH: the move returns once the file is on disk.
+        const bool renamed = MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                                         reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
+                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite)) {
             *reason = file.errorString();
             return false;
         }
-#ifdef Q_OS_WIN
-        const bool synced = FlushFileBuffers(HANDLE(_get_osfhandle(file.handle())));
-#else
         const bool synced = ::fsync(file.handle()) == 0;
-#endif
         file.close();
         if (!synced) {
-            *reason = QObject::tr("无法写入磁盘");
+            *reason = QObject::tr("无法写入磁盘：%1").arg(qt_error_string());
             return false;
         }
-#ifdef Q_OS_WIN
-        const bool renamed = MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
-                                         reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
-                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
         const bool renamed = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0;
+        if (renamed) { // the new name on disk too
+            const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder >= 0) {
+                ::fsync(folder);
+                ::close(folder);
+            }
+        }
 #endif
         if (!renamed) {
             *reason = QObject::tr("无法替换文件：%1").arg(qt_error_string());
