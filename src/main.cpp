@@ -158,8 +158,15 @@ int main(int argc, char *argv[])
     // which Qt takes only as the application is made.
     if (const qreal factor = Application::fittedScaleFactor(TForm1::designSize())) {
         app.reset();
+        // Only for this application: what it starts (a browser) gets the desktop's own.
+        const QByteArray given = qgetenv("QT_SCALE_FACTOR");
+        const bool wasSet = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
         qputenv("QT_SCALE_FACTOR", QByteArray::number(factor, 'f', 4));
         app = makeApplication();
+        if (wasSet)
+            qputenv("QT_SCALE_FACTOR", given);
+        else
+            qunsetenv("QT_SCALE_FACTOR");
     }
     // The main form is the only top-level window, so the taskbar entry the
     // desktop gives it is the program's one entry.
