@@ -73,10 +73,10 @@ void checkSearch(const HandbookSearch &search, const QString &query, const QStri
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QList<QByteArray> parts = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).split('\0');
-    const QString query = QString::fromUtf8(parts.value(0));
-    const QString title = QString::fromUtf8(parts.value(1));
-    const QString text = QString::fromUtf8(parts.value(2));
+    const QList<QByteArray> fields = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).split('\0');
+    const QString query = QString::fromUtf8(fields.value(0));
+    const QString title = QString::fromUtf8(fields.value(1));
+    const QString text = QString::fromUtf8(fields.value(2));
     // Opened once: its tables are the costly part and never change.
     static const velmora::ScriptFolder folder;
 
