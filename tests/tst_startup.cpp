@@ -64,6 +64,12 @@ QProcessEnvironment TestStartup::environment(const QStringList &settings) const
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    // Under AddressSanitizer: libxkbcommon-x11 (Qt's keyboard set-up on X)
+    // hands strndup a buffer without a terminator, which the strict string
+    // checks report; every test on the offscreen platform keeps them.
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
     for (QString setting : settings) {
         setting.replace(QLatin1String("@free"), m_freeDisplay).replace(QLatin1String("@xvfb"), m_xvfbDisplay);
         env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
