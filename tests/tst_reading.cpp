@@ -539,7 +539,11 @@ void TestReading::printReplacesAnEarlierPdf()
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     const QByteArray bytes = earlier.readAll();
     QVERIFY(bytes.startsWith("%PDF-") && bytes.size() > 1000);
+#ifdef Q_OS_UNIX
     QCOMPARE(earlier.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), permissions);
+#else
+    QVERIFY(earlier.permissions() & QFile::WriteOwner); // Windows keeps only "read-only", and that is off
+#endif
     QCOMPARE(printer.outputFileName(), path);
 }
 
