@@ -3,7 +3,7 @@
 # what is missing (apt-get as root, sudo otherwise), builds, and does its job.
 #   ./dev.sh run     build and start the reader
 #   ./dev.sh test    build with warnings as errors and run every test headless
-#   ./dev.sh sanitize  every test under ASan, UBSan and LSan, then a short fuzz run
+#   ./dev.sh sanitize  every test under ASan, UBSan and LSan, then short fuzz runs
 #   ./dev.sh nowrite   trace the reader: no file written, no network socket
 #   ./dev.sh atspi     a real AT-SPI client (pyatspi) walks the running reader
 #   ./dev.sh speech    read-aloud through speech-dispatcher and espeak-ng, no sound card needed
@@ -20,9 +20,11 @@ BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 # speech-dispatcher's client library for reading aloud; OpenCC for Traditional
 # display; Unihan (unicode-data), pinyin-database and python3 make the pinyin table.
 # lrelease (qt6-l10n-tools) compiles the program's Traditional translations; lupdate and
-# opencc refill them (tools/fill-translations.py, checked by a test).
+# opencc refill them (tools/fill-translations.py, checked by a test); libxcb to try
+# the X display before Qt would abort on it.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libicu-dev libgl-dev
-                libspeechd-dev libopencc-dev unicode-data pinyin-database python3 qt6-l10n-tools opencc)
+                libspeechd-dev libopencc-dev unicode-data pinyin-database python3 qt6-l10n-tools opencc
+                libxcb1-dev)
 # A CJK face so the text never shows as boxes; Chinese for Qt's own dialogs.
 RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
 # Reading aloud in Mandarin: speech-dispatcher and espeak-ng's voices; the
@@ -116,6 +118,12 @@ cmd_sanitize() {
     "$BUILD_DIR-fuzz/tests/fuzz/fuzz_import" "$corpus" -max_total_time="${FUZZ_SECONDS:-60}" \
         -max_len=4096 -print_final_stats=1
     rm -rf "$corpus"
+    # The search's query path: a query, a title and a text, NUL between them.
+    corpus=$(mktemp -d)
+    cp tests/fuzz/search-corpus/* "$corpus"/
+    "$BUILD_DIR-fuzz/tests/fuzz/fuzz_search" "$corpus" -max_total_time="${FUZZ_SEARCH_SECONDS:-60}" \
+        -max_len=1024 -print_final_stats=1
+    rm -rf "$corpus"
 }
 
 cmd_nowrite() {
@@ -183,6 +191,9 @@ cmd_package() {
     DESTDIR="$stage" cmake --install "$BUILD_DIR" --prefix /usr
     # The staged tree must be exactly the expected one.
     diff -u tests/install-tree.txt <(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+    # Installed programs carry no RPATH or RUNPATH (Debian policy), the built ones no empty entry.
+    tests/dynamic-sections.py installed "$stage"
+    tests/dynamic-sections.py build "$BUILD_DIR"
     desktop-file-validate "$stage"/usr/share/applications/*.desktop
     appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml
     (cd "$BUILD_DIR" && cpack -G DEB)
@@ -210,6 +221,8 @@ cmd_windows() {
     local unpacked; unpacked=$(mktemp -d)
     unzip -q "$zip" -d "$unpacked"
     python3 windows/pe.py deps "$unpacked/velmora-$version-win64"
+    # No DLL imported by a path, none looked for outside the program's folder and Windows.
+    python3 tests/dynamic-sections.py windows "$unpacked/velmora-$version-win64"
     rm -rf "$unpacked"
     windows/installer-check.sh "$setup" "$dir/screenshots"
     ls -l "$zip" "$setup"

@@ -9,11 +9,14 @@
 #include "exceptions.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <algorithm>
 #include <csignal>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 #include "searchpopup.h"
 
@@ -57,10 +60,13 @@ private slots:
     void commandsFollowTheShownPage();
     void failedPrintIsReported_data();
     void failedPrintIsReported();
+    void printReplacesAnEarlierPdf();
     void queryIsCleaned_data();
     void queryIsCleaned();
     void placementKeepsTitleBarOnScreen_data();
     void placementKeepsTitleBarOnScreen();
+    void scaleFitsTheScreen_data();
+    void scaleFitsTheScreen();
     void aboutShowsVersionAndLicence();
     void searchNeedsEveryWord();
     void resultRowsHoldTheirText_data();
@@ -407,24 +413,73 @@ void TestReading::commandsFollowTheShownPage()
     QCOMPARE(printer.docName(), QStringLiteral("人体排毒时间表"));
 }
 
+namespace {
+
+// What a folder holds: each file's name, bytes and permissions.
+QMap<QString, QPair<QByteArray, int>> folderContents(const QString &path)
+{
+    QMap<QString, QPair<QByteArray, int>> files;
+    for (const QFileInfo &info : QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile file(info.filePath());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(unreadable)");
+        files.insert(info.fileName(), {bytes, int(info.permissions())});
+    }
+    return files;
+}
+
+} // namespace
+
 void TestReading::failedPrintIsReported_data()
 {
-    QTest::addColumn<QString>("where");    // relative to a fresh folder
-    QTest::addColumn<qint64>("sizeLimit"); // bytes a file may grow to, 0 for none
-    QTest::newRow("missing folder") << QStringLiteral("nowhere/entry.pdf") << qint64(0);
+    QTest::addColumn<QString>("where");       // relative to a fresh folder
+    QTest::addColumn<QByteArray>("existing"); // what is there before, empty for nothing
+    QTest::addColumn<bool>("readOnlyFile");
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<qint64>("sizeLimit");    // bytes a file may grow to, 0 for none
+    const QByteArray earlier = QByteArrayLiteral("%PDF-1.4\nthe reader's earlier print\n%%EOF\n");
+    QTest::newRow("missing folder") << QStringLiteral("nowhere/entry.pdf") << QByteArray() << false << false << qint64(0);
+    QTest::newRow("read-only PDF") << QStringLiteral("entry.pdf") << earlier << true << false << qint64(0);
 #ifdef Q_OS_UNIX
     // A file-size limit stands in for a full disk; Windows has no such limit.
-    QTest::newRow("disk full halfway") << QStringLiteral("entry.pdf") << qint64(20000);
+    QTest::newRow("disk full halfway") << QStringLiteral("entry.pdf") << QByteArray() << false << false << qint64(20000);
+    QTest::newRow("disk full over a PDF") << QStringLiteral("entry.pdf") << earlier << false << false << qint64(20000);
+    QTest::newRow("unwritable folder") << QStringLiteral("entry.pdf") << earlier << false << true << qint64(0);
+    // A really full file system where the runner provides one: a small
+    // tmpfs, e.g. mount -t tmpfs -o size=64k tmpfs DIR; VELMORA_FULL_FOLDER=DIR.
+    if (!qEnvironmentVariableIsEmpty("VELMORA_FULL_FOLDER"))
+        QTest::newRow("full file system") << QStringLiteral("@full/entry.pdf") << earlier << false << false << qint64(0);
 #endif
 }
 
 void TestReading::failedPrintIsReported()
 {
     QFETCH(QString, where);
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, readOnlyFile);
+    QFETCH(bool, readOnlyFolder);
     QFETCH(qint64, sizeLimit);
     Form1->ListBox1->setCurrentRow(97); // the long food guide
-    QTemporaryDir dir;
-    const QString path = dir.filePath(where);
+    const bool full = where.startsWith(QLatin1String("@full/"));
+    QTemporaryDir dir(full ? qEnvironmentVariable("VELMORA_FULL_FOLDER") + QStringLiteral("/print-XXXXXX")
+                           : QDir::tempPath() + QStringLiteral("/tst_reading-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(full ? where.mid(6) : where);
+    if (!existing.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(existing), existing.size());
+        file.close();
+        if (readOnlyFile)
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+#ifdef Q_OS_UNIX
+    if (readOnlyFolder) {
+        if (geteuid() == 0)
+            QSKIP("root writes into any folder");
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+#endif
+    const auto before = folderContents(dir.path());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
@@ -441,6 +496,7 @@ void TestReading::failedPrintIsReported()
     }
 #else
     QCOMPARE(sizeLimit, qint64(0));
+    QVERIFY(!readOnlyFolder);
 #endif
     QString message;
     try {
@@ -452,9 +508,43 @@ void TestReading::failedPrintIsReported()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 #endif
+    const auto after = folderContents(dir.path());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QVERIFY2(message.startsWith(QStringLiteral("打印失败")), qPrintable(message));
-    QVERIFY(!QFileInfo::exists(path)); // no partial PDF left behind
+    // The folder is as it was: the earlier file whole, no partial PDF left behind.
+    QCOMPARE(after, before);
+    QCOMPARE(QFileInfo::exists(path), !existing.isEmpty());
+    QCOMPARE(printer.outputFileName(), path);
+}
+
+void TestReading::printReplacesAnEarlierPdf()
+{
+    Form1->ListBox1->setCurrentRow(0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("entry.pdf"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("%PDF-1.4\nearlier\n%%EOF\n");
+    earlier.close();
+    const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(earlier.setPermissions(permissions));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    Form1->navigator()->printEntry(printer);
+
+    // Only the new PDF, under the chosen name, with the earlier file's permissions.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("entry.pdf")});
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QByteArray bytes = earlier.readAll();
+    QVERIFY(bytes.startsWith("%PDF-") && bytes.size() > 1000);
+#ifdef Q_OS_UNIX
+    QCOMPARE(earlier.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), permissions);
+#else
+    QVERIFY(earlier.permissions() & QFile::WriteOwner); // Windows keeps only "read-only", and that is off
+#endif
+    QCOMPARE(printer.outputFileName(), path);
 }
 
 void TestReading::queryIsCleaned_data()
@@ -496,6 +586,53 @@ void TestReading::placementKeepsTitleBarOnScreen()
     QFETCH(QRect, available);
     QFETCH(QPoint, topLeft);
     QCOMPARE(Application::placement(frame, available), topLeft);
+}
+
+void TestReading::scaleFitsTheScreen_data()
+{
+    // Device pixels: the available area (screen less panels), the frame the
+    // window manager adds at that scale, the platform's scale.
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<qreal>("fitted");
+    QTest::newRow("100 % on 1920×1080") << QRect(0, 0, 1920, 1040) << QMargins(1, 30, 1, 1) << 1.0 << 1.0;
+    QTest::newRow("150 % on 2560×1440") << QRect(0, 0, 2560, 1392) << QMargins(2, 45, 2, 2) << 1.5 << 1.5;
+    QTest::newRow("200 % on 3840×2160") << QRect(0, 0, 3840, 2080) << QMargins(2, 60, 2, 2) << 2.0 << 2.0;
+    // (1040 - 62) / 598 = 1.635
+    QTest::newRow("200 % on 1920×1080") << QRect(0, 0, 1920, 1040) << QMargins(2, 60, 2, 2) << 2.0 << 1.63;
+    // (728 - 39) / 598 = 1.152
+    QTest::newRow("125 % on 1366×768") << QRect(0, 0, 1366, 728) << QMargins(1, 38, 1, 1) << 1.25 << 1.15;
+    // (1080 - 62) / 598 = 1.702; the width would allow 4.9
+    QTest::newRow("200 % on 3840×1080, panel left") << QRect(64, 0, 3776, 1080) << QMargins(2, 60, 2, 2) << 2.0 << 1.70;
+    // (728 - 46) / 598 = 1.140
+    QTest::newRow("150 % on 1024×768") << QRect(0, 0, 1024, 728) << QMargins(1, 45, 1, 1) << 1.5 << 1.14;
+    // (1300 - 2) / 761 = 1.705 across; down would allow 3.9
+    QTest::newRow("portrait 1300 wide at 200 %") << QRect(0, 0, 1300, 2400) << QMargins(1, 30, 1, 1) << 2.0 << 1.70;
+    // Smaller than the design even at 1: it stays at 1, placed with its title bar on screen.
+    QTest::newRow("100 % on 800×600") << QRect(0, 0, 800, 560) << QMargins(1, 30, 1, 1) << 1.0 << 1.0;
+    QTest::newRow("90 % on 640×480") << QRect(0, 0, 640, 440) << QMargins(1, 27, 1, 1) << 0.9 << 0.9;
+    QTest::newRow("75 % fits") << QRect(0, 0, 1024, 768) << QMargins(1, 22, 1, 1) << 0.75 << 0.75;
+}
+
+void TestReading::scaleFitsTheScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(qreal, scale);
+    QFETCH(qreal, fitted);
+    const QSize design = TForm1::designSize();
+    const qreal s = Application::fittingScale(design, frame, available, scale);
+    QCOMPARE(s, fitted);
+    // Where it shrinks, the window fits and a step more would not.
+    const auto fits = [&](qreal at) {
+        return qRound(design.width() * at) + frame.left() + frame.right() <= available.width()
+            && qRound(design.height() * at) + frame.top() + frame.bottom() <= available.height();
+    };
+    if (s < scale && s > 1.0) {
+        QVERIFY(fits(s));
+        QVERIFY(!fits(s + 0.01));
+    }
 }
 
 namespace {

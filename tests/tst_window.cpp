@@ -209,6 +209,7 @@ void TestWindow::windowFrame()
 {
     QCOMPARE(form()->windowTitle(), QStringLiteral("Velmora1.0.20131129"));
     QCOMPARE(form()->size(), QSize(761, 598));
+    QCOMPARE(TForm1::designSize(), form()->size());
     QCOMPARE(form()->minimumSize(), QSize(761, 598));
     QCOMPARE(form()->maximumSize(), QSize(761, 598));
     const Qt::WindowFlags flags = form()->windowFlags();

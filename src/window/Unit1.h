@@ -35,6 +35,10 @@ public:
     // Reading aloud stops as the panes go; its signals must not reach a half-destroyed form.
     ~TForm1() override;
 
+    // The client area's fixed size in Unit1.ui, in design pixels: known
+    // before any form exists, to choose the scale the window fits at.
+    static constexpr QSize designSize() { return {761, 598}; }
+
     // The creation event: raised once the definition is loaded, before the
     // window is first shown.
     void create();

@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora {
 
 void Application::initialize()
@@ -95,6 +98,36 @@ QPoint Application::placement(const QSize &frameSize, const QRect &available)
 {
     const QRect centred = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameSize, available);
     return {qMax(centred.left(), available.left()), qMax(centred.top(), available.top())};
+}
+
+qreal Application::fittingScale(const QSize &design, const QMargins &frame, const QRect &available, qreal scale)
+{
+    const qreal across = qreal(available.width() - frame.left() - frame.right()) / design.width();
+    const qreal down = qreal(available.height() - frame.top() - frame.bottom()) / design.height();
+    const qreal fits = std::floor(std::min(across, down) * 100.0) / 100.0;
+    if (fits >= scale)
+        return scale;
+    return std::max(fits, std::min(scale, 1.0));
+}
+
+qreal Application::fittedScaleFactor(const QSize &design)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 0;
+    const qreal scale = screen->devicePixelRatio();
+    const QRect available(screen->availableGeometry().topLeft() * scale, screen->availableGeometry().size() * scale);
+    // The frame is the window manager's and is known only once a window is
+    // shown: a title bar and borders as the style draws them stand in.
+    const int border = qApp->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int title = qApp->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QMargins frame = QMargins(border, title + border, border, border) * scale;
+    const qreal fitted = fittingScale(design, frame, available, scale);
+    if (fitted >= scale)
+        return 0;
+    bool set = false;
+    const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
+    return (set && factor > 0 ? factor : 1.0) * fitted / scale;
 }
 
 void Application::showError(const QString &message)

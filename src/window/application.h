@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QMargins>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
@@ -50,6 +52,20 @@ public:
     // area: centred, but never with its top-left corner (the title bar) off
     // the area, even when the window is larger than the screen.
     static QPoint placement(const QSize &frameSize, const QRect &available);
+
+    // The largest scale, in device pixels per design pixel, at which a
+    // window of the design's client size and the given frame (title bar and
+    // borders, in device pixels) fits the available area (device pixels):
+    // the platform's scale where it fits, never more, and never below 1
+    // unless the platform's scale is. In steps of 1/100, so the window's
+    // rounded size still fits.
+    static qreal fittingScale(const QSize &design, const QMargins &frame, const QRect &available, qreal scale);
+
+    // The factor for QT_SCALE_FACTOR that keeps the main form on the primary
+    // screen, or 0 when the scale Qt uses now fits. Call when the application
+    // exists and before any window; a factor means: create the application
+    // again with it.
+    static qreal fittedScaleFactor(const QSize &design);
 
     // The default error box: the message with a full stop added, an error
     // icon, an OK button, the application title as caption. Modal.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QPrintDialog>
@@ -17,6 +18,16 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <cstdio>
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace velmora {
 
@@ -136,6 +147,85 @@ bool completePdf(const QString &path, QString *reason)
     return true;
 }
 
+// The new file a PDF is printed into before it replaces its target.
+struct PendingFile
+{
+    QString path;
+
+    // A new, empty file in the target's folder; none, with the reason, when
+    // the target may not be replaced or the folder takes no new file.
+    static std::optional<PendingFile> beside(const QFileInfo &target, QString *reason)
+    {
+        // Read-only is the owner's word even for a user the system would let write.
+        if (target.exists()
+            && (!target.isWritable()
+                || !(target.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))) {
+            *reason = QObject::tr("文件 %1 是只读的").arg(QDir::toNativeSeparators(target.absoluteFilePath()));
+            return std::nullopt;
+        }
+        const QDir folder = target.absoluteDir();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString name = QStringLiteral(".%1.%2.part")
+                                     .arg(target.fileName())
+                                     .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+            QFile file(folder.filePath(name));
+            // NewOnly: never someone else's file; a new file gets the usual
+            // permissions, a replacement those of the file it replaces.
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                file.close();
+                if (target.exists())
+                    file.setPermissions(target.permissions());
+                return PendingFile{file.fileName()};
+            }
+            if (!QFileInfo::exists(file.fileName())) { // not a name taken already
+                *reason = QObject::tr("无法在文件夹 %1 中写入：%2")
+                              .arg(QDir::toNativeSeparators(folder.absolutePath()), file.errorString());
+                return std::nullopt;
+            }
+        }
+        *reason = QObject::tr("无法在文件夹 %1 中写入").arg(QDir::toNativeSeparators(folder.absolutePath()));
+        return std::nullopt;
+    }
+
+    // Puts the finished file in the target's place, on disk before the name
+    // changes, so the target is always either the old file or the new one.
+    bool replace(const QString &target, QString *reason) const
+    {
+#ifdef Q_OS_WIN
+        // MOVEFILE_WRITE_THROUGH: the move returns once the file is on disk.
+        const bool renamed = MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                                         reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
+                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite)) {
+            *reason = file.errorString();
+            return false;
+        }
+        const bool synced = ::fsync(file.handle()) == 0;
+        file.close();
+        if (!synced) {
+            *reason = QObject::tr("无法写入磁盘：%1").arg(qt_error_string());
+            return false;
+        }
+        const bool renamed = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0;
+        if (renamed) { // the new name on disk too
+            const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder >= 0) {
+                ::fsync(folder);
+                ::close(folder);
+            }
+        }
+#endif
+        if (!renamed) {
+            *reason = QObject::tr("无法替换文件：%1").arg(qt_error_string());
+            return false;
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 QString ReadingNavigator::defaultPdfPath(const QPlainTextEdit *pane)
@@ -156,16 +246,29 @@ void ReadingNavigator::printPane(QPrinter &printer, QPlainTextEdit *pane)
     printer.setDocName(title.isEmpty() ? QStringLiteral("Velmora") : title);
     const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
     const QString path = printer.outputFileName();
+    // A PDF is written beside its target under a name of its own and takes
+    // the target's place only when complete, so a failure never costs the
+    // file that was there: it removes only what this print made.
+    std::optional<PendingFile> pending;
     const auto fail = [&](const QString &reason) {
-        // Only a regular file we were writing is removed, never a device.
-        if (toPdf && QFileInfo(path).isFile())
-            QFile::remove(path);
+        if (pending) {
+            printer.setOutputFileName(path);
+            QFile::remove(pending->path);
+        }
         throw Exception(tr("打印失败：%1").arg(reason));
     };
     if (toPdf) {
         const QFileInfo target(path);
         if (!target.absoluteDir().exists())
             fail(tr("文件夹 %1 不存在").arg(QDir::toNativeSeparators(target.absolutePath())));
+        // A device or pipe is written as it is; a link, the file it names.
+        if (!target.exists() || target.isFile()) {
+            QString reason;
+            pending = PendingFile::beside(target.exists() ? QFileInfo(target.canonicalFilePath()) : target, &reason);
+            if (!pending)
+                fail(reason);
+            printer.setOutputFileName(pending->path);
+        }
     }
     // A document of its own, laid out in pages; the pane's document is laid
     // out as one endless column and would print as a single page.
@@ -180,9 +283,14 @@ void ReadingNavigator::printPane(QPrinter &printer, QPlainTextEdit *pane)
     pages.print(&printer);
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
         fail(tr("打印机报告错误"));
+    if (!pending)
+        return;
     QString reason;
-    if (toPdf && !completePdf(path, &reason))
+    const QFileInfo target(path);
+    if (!completePdf(pending->path, &reason)
+        || !pending->replace(target.exists() ? target.canonicalFilePath() : path, &reason))
         fail(QStringLiteral("%1（%2）").arg(reason, QDir::toNativeSeparators(path)));
+    printer.setOutputFileName(path);
 }
 
 QString ReadingNavigator::print(QPlainTextEdit *pane, QWidget *dialogParent)

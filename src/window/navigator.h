@@ -54,7 +54,9 @@ public:
 
     // Prints the pane through the system print dialog. Returns what happened
     // for the status bar, empty when the reader cancelled; throws
-    // velmora::Exception when printing failed (a partial PDF is removed).
+    // velmora::Exception when printing failed. A PDF replaces the file it is
+    // saved as only once it is complete; a failed one leaves that file as it
+    // was and nothing else behind. A read-only file is not replaced.
     QString print(QPlainTextEdit *pane, QWidget *dialogParent);
     // Prints the pane as it stands; the same checks as print().
     void printPane(QPrinter &printer, QPlainTextEdit *pane);
