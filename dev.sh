@@ -17,7 +17,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 # qt6-speech-dev's header includes QtQmlIntegration, which only qt6-declarative-dev ships.
-# OpenCC for Traditional display; Unihan (unicode-data) and python3 make the pinyin table.
+# OpenCC makes the Traditional editions at build time (the program does without it);
+# Unihan (unicode-data) and python3 make the pinyin table and the search's character fold.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libicu-dev libgl-dev
                 qt6-speech-dev qt6-declarative-dev libopencc-dev unicode-data python3)
 # A CJK face so the text never shows as boxes; Chinese for Qt's own dialogs.
@@ -33,7 +34,7 @@ PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file)
 # Xvfb and xdotool run the tests and the installer; NSIS makes the installer.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
                   cmake ninja-build perl python3 dpkg-dev xz-utils patch qt6-base-dev qt6-base-dev-tools
-                  qt6-translations-l10n wine wine64 xvfb xauth x11-utils xdotool imagemagick
+                  libopencc-dev unicode-data qt6-translations-l10n wine wine64 xvfb xauth x11-utils xdotool imagemagick
                   fonts-wqy-microhei fonts-dejavu-core nsis zip unzip)
 WINDOWS_BUILD_DIR=${VELMORA_WINDOWS_BUILD_DIR:-build-windows}
 
@@ -177,10 +178,16 @@ cmd_windows() {
         "on two cores); later runs reuse it from ${XDG_CACHE_HOME:-$HOME/.cache}/velmora"
     sdk=$(windows/build-sdk.sh)
     register_textconv
+    # The Traditional editions are made by a host program, built first in a
+    # host folder of its own (as Qt's host tools come from QT_HOST_PATH).
+    local host="$dir-host-tools"
+    cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake --build "$host" --target velmora-editions -j 2
     # qt-cmake loads the SDK's toolchain, which chains ours; Debian's Qt is the host's tools.
     "$sdk/bin/qt-cmake" -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-x86_64.cmake" \
+        -DVELMORA_EDITIONS_TOOL="$(cd "$host" && pwd)/tools/velmora-editions" \
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     cmake --build "$dir" -j 2
     # Tests run under Wine through the build's wine-run wrapper (ctest's emulator).

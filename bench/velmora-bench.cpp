@@ -18,6 +18,8 @@
 
 #include <unicode/ucnv.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -123,17 +125,26 @@ int main(int argc, char **argv)
     // What a Traditional edition adds to the resident set, first of all so
     // that no memory freed by the other measures is reused: the edition
     // opened, every entry shown from it once, and its phrase table used.
-    long editionResident = -1;
+    long editionOpened = -1, editionResident = -1, editionKept = -1;
     {
+        // The Simplified texts (and ICU's tables) first: they are not the edition's.
+        std::vector<QString> sources;
+        for (int n = 0; n < 101; ++n)
+            sources.push_back(loadEntryText(n).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        malloc_trim(0);
         const long before = residentKiB();
         ScriptConverter taiwan;
         if (taiwan.setScript(Script::Taiwan)) {
+            sink = taiwan.convert(QStringLiteral("软件更新")).size();
+            editionOpened = residentKiB() - before;
             for (int n = 0; n < 101; ++n) {
                 ConversionMap map;
-                sink = taiwan.convert(loadEntryText(n).replace(QLatin1String("\r\n"), QLatin1String("\n")), &map).size();
+                sink = taiwan.convert(sources[size_t(n)], &map).size();
             }
-            sink = taiwan.convert(QStringLiteral("软件更新")).size();
             editionResident = residentKiB() - before;
+            // What stays once the heap freed by the texts shown is given back.
+            malloc_trim(0);
+            editionKept = residentKiB() - before;
         }
     }
 
@@ -292,7 +303,9 @@ int main(int argc, char **argv)
 
     std::printf("\nAbsolute median for selecting the largest entry: %.2f ms\n", select.program / 1000.0);
     if (editionResident >= 0)
-        std::printf("Taiwan edition opened and all 101 entries shown from it once: resident +%ld kB\n", editionResident);
+        std::printf("Taiwan edition: resident +%ld kB once opened, +%ld kB after all 101 entries were shown from it "
+                    "once, +%ld kB of that kept once freed heap is given back\n",
+                    editionOpened, editionResident, editionKept);
     for (const auto &[what, figures] : memory)
         std::printf("Absolute median for selecting the %s\n", qPrintable(figures));
     std::printf("Slowest whole-handbook search: %.2f ms (one frame at 60 Hz is 16.7 ms)\n", worstSearch / 1000.0);

@@ -86,7 +86,7 @@ QByteArray bytesOf(const QString &name)
     const QString path = editionPath(name);
     QResource resource(path);
     if (resource.isValid() && resource.data() && resource.compressionAlgorithm() == QResource::NoCompression
-        && !(quintptr(resource.data()) & 3))
+        && !(quintptr(resource.data()) & 1))
         return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
