@@ -17,8 +17,9 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
-# speech-dispatcher's client library for reading aloud; OpenCC for Traditional
-# display; Unihan (unicode-data), pinyin-database and python3 make the pinyin table.
+# speech-dispatcher's client library for reading aloud; OpenCC makes the Traditional
+# editions at build time (the program does without it); Unihan (unicode-data),
+# pinyin-database and python3 make the pinyin table and the search's character fold.
 # lrelease (qt6-l10n-tools) compiles the program's Traditional translations; lupdate and
 # opencc refill them (tools/fill-translations.py, checked by a test); libxcb to try
 # the X display before Qt would abort on it.
@@ -43,8 +44,8 @@ PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file)
 # Xvfb and xdotool run the tests and the installer; NSIS makes the installer.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
                   cmake ninja-build perl python3 dpkg-dev xz-utils patch qt6-base-dev qt6-base-dev-tools qt6-l10n-tools
-                  qt6-translations-l10n wine wine64 xvfb xauth x11-utils xdotool imagemagick
-                  fonts-wqy-microhei fonts-dejavu-core nsis zip unzip unicode-data pinyin-database)
+                  libopencc-dev unicode-data pinyin-database qt6-translations-l10n wine wine64 xvfb xauth x11-utils xdotool imagemagick
+                  fonts-wqy-microhei fonts-dejavu-core nsis zip unzip)
 WINDOWS_BUILD_DIR=${VELMORA_WINDOWS_BUILD_DIR:-build-windows}
 
 say() { printf 'velmora: %s\n' "$*" >&2; }
@@ -208,10 +209,16 @@ cmd_windows() {
         "on two cores); later runs reuse it from ${XDG_CACHE_HOME:-$HOME/.cache}/velmora"
     sdk=$(windows/build-sdk.sh)
     register_textconv
+    # The Traditional editions are made by a host program, built first in a
+    # host folder of its own (as Qt's host tools come from QT_HOST_PATH).
+    local host="$dir-host-tools"
+    cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake --build "$host" --target velmora-editions -j 2
     # qt-cmake loads the SDK's toolchain, which chains ours; Debian's Qt is the host's tools.
     "$sdk/bin/qt-cmake" -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-x86_64.cmake" \
+        -DVELMORA_EDITIONS_TOOL="$(cd "$host" && pwd)/tools/velmora-editions" \
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     cmake --build "$dir" -j 2
     # Tests run under Wine through the build's wine-run wrapper (ctest's emulator).

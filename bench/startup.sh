@@ -13,8 +13,8 @@ build=$(cd "${1:?usage: startup.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-3}
 reader="$build/bench/velmora-startup-probe"
 floor="$build/bench/velmora-floor-probe"
-opencc=false
-grep -q '^VELMORA_OPENCC:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null && opencc=true
+# Every build holds the Traditional editions.
+traditional=true
 
 . "$(dirname "${BASH_SOURCE[0]}")/../tests/xvfb.sh"
 start_xvfb 1800x1400
@@ -71,7 +71,7 @@ exercise() {
     xdotool type --delay 40 'gaoxueya'
     sleep 0.3
     xdotool key Return
-    if $opencc; then
+    if $traditional; then
         sleep 0.3
         xdotool key ctrl+shift+t
     fi
@@ -88,7 +88,7 @@ setups=()
 [ -d $wqy ] && [ -d $noto ] && setups+=("both:$(fonts_only both $wqy $noto)")
 
 used="every entry, a search and its result"
-$opencc && used+=", Taiwan script"
+$traditional && used+=", Taiwan script"
 echo "Start-up and memory, reader against floor, $runs interleaved runs each (medians)"
 echo
 echo "| fonts | scale | measure | reader | floor | ratio / difference | goal |"

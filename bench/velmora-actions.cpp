@@ -498,7 +498,7 @@ std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *no
     if (run.wants("script")) {
         if (!traditionalDisplayAvailable()) {
             *notes += QStringLiteral(
-                "Built without OpenCC: no Traditional display, script switching not measured.\n");
+                "Built without the Traditional editions: script switching not measured.\n");
         } else {
             clickRow(NeighbourRow);
             clickRow(LargestRow);
@@ -511,7 +511,7 @@ std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *no
             };
             const auto nextScript = [] { key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier); };
             if (run.wantsPart("switch")) {
-                // The first round opens OpenCC's dictionaries for each script: counted apart.
+                // The first round opens each script's edition: counted apart.
                 std::vector<Measure *> first, switches;
                 for (const auto &step : steps)
                     first.push_back(&out.emplace_back(

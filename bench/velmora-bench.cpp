@@ -4,7 +4,6 @@
 
 #include "Unit1.h"
 #include "application.h"
-#include "conversioncache.h"
 #include "entryloader.h"
 #include "resourcestream.h"
 #include "scriptconverter.h"
@@ -18,6 +17,8 @@
 #include <QScrollBar>
 
 #include <unicode/ucnv.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -121,20 +122,29 @@ int main(int argc, char **argv)
     }
     const QByteArray &big = stored[largest];
 
-    // The cache's resident cost, first of all so that no memory freed by the
-    // other measures is reused: s2twp opened, then all entries warmed.
-    long cacheResident = -1;
-    size_t cacheHeld = 0;
+    // What a Traditional edition adds to the resident set, first of all so
+    // that no memory freed by the other measures is reused: the edition
+    // opened, every entry shown from it once, and its phrase table used.
+    long editionOpened = -1, editionResident = -1, editionKept = -1;
     {
+        // The Simplified texts (and ICU's tables) first: they are not the edition's.
+        std::vector<QString> sources;
+        for (int n = 0; n < 101; ++n)
+            sources.push_back(loadEntryText(n).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        malloc_trim(0);
+        const long before = residentKiB();
         ScriptConverter taiwan;
         if (taiwan.setScript(Script::Taiwan)) {
-            const long opened = residentKiB();
-            ConversionCache cache;
-            cache.warm(taiwan, [](int n) { return loadEntryText(n).replace(QLatin1String("\r\n"), QLatin1String("\n")); },
-                       101, 0);
-            cache.waitUntilWarm();
-            cacheResident = residentKiB() - opened;
-            cacheHeld = cache.keptBytes(Script::Taiwan);
+            sink = taiwan.convert(QStringLiteral("软件更新")).size();
+            editionOpened = residentKiB() - before;
+            for (int n = 0; n < 101; ++n) {
+                ConversionMap map;
+                sink = taiwan.convert(sources[size_t(n)], &map).size();
+            }
+            editionResident = residentKiB() - before;
+            // What stays once the heap freed by the texts shown is given back.
+            malloc_trim(0);
+            editionKept = residentKiB() - before;
         }
     }
 
@@ -215,16 +225,16 @@ int main(int argc, char **argv)
         }
     }
 
-    // Conversion of the largest entry for display, with the position map the
-    // window keeps, against loading it.
-    for (const auto &[script, name] : {std::pair(Script::Taiwan, "s2twp"), std::pair(Script::HongKong, "s2hk")}) {
+    // The largest entry read from its edition, with the position map the
+    // window keeps, against loading the Simplified text.
+    for (const auto &[script, name] : {std::pair(Script::Taiwan, "zh-TW"), std::pair(Script::HongKong, "zh-HK")}) {
         ScriptConverter converter;
         if (!converter.setScript(script))
             break;
         const QString shown = QString(texts[size_t(largest)]).replace(QLatin1String("\r\n"), QLatin1String("\n"));
         ConversionMap map;
-        row(qPrintable(QStringLiteral("convert largest entry, %1, vs load").arg(QLatin1String(name))),
-            sideBySide(10, 1, [&] { sink = converter.convert(shown, &map).size(); },
+        row(qPrintable(QStringLiteral("largest entry from edition %1, vs load").arg(QLatin1String(name))),
+            sideBySide(40, 5, [&] { sink = converter.convert(shown, &map).size(); },
                        [&] { sink = loadEntryText(largest).size(); }),
             double(big.size()), "info");
     }
@@ -255,13 +265,15 @@ int main(int argc, char **argv)
         });
     row("select largest entry, until laid out", select, double(big.size()), "<= 1.1");
     std::vector<std::pair<QString, QString>> memory;
-    if (Form1->showScript(Script::Taiwan)) {
-        ConversionCache &cache = Form1->scriptDisplay()->cache();
-        // The warm-up would compete with the figures.
-        cache.waitUntilWarm();
-        memory.emplace_back(QStringLiteral("Taiwan"), QStringLiteral("%1 pane texts, %2 kB held")
-                                                         .arg(cache.keptCount(Script::Taiwan))
-                                                         .arg(cache.keptBytes(Script::Taiwan) / 1024));
+    // Switching script with the largest entry shown, there and back: the
+    // first switch of the session opens the edition.
+    Form1->ListBox1->setCurrentRow(largest);
+    QElapsedTimer firstSwitch;
+    firstSwitch.start();
+    const bool traditional = Form1->showScript(Script::Taiwan);
+    Form1->Memo1->viewport()->repaint();
+    const double firstSwitchUs = double(firstSwitch.nsecsElapsed()) / 1000.0;
+    if (traditional) {
         const auto selectShown = [&] {
             Form1->ListBox1Click(Form1->ListBox1);
             Form1->Memo1->viewport()->repaint();
@@ -270,32 +282,32 @@ int main(int argc, char **argv)
             bare.setPlainText(display);
             bare.viewport()->repaint();
         };
-        const Pair taiwan = sideBySide(10, 1, [&] { cache.clear(); selectShown(); }, bareShown);
-        row("select largest entry in Taiwan script", taiwan, double(big.size()), "info");
-        const Pair cached = sideBySide(40, 1, selectShown, bareShown);
-        row("select largest in Taiwan script, cached", cached, double(big.size()), "< 1 frame");
-        memory.emplace_back(QStringLiteral("selection"), QStringLiteral("largest entry in Taiwan script %1 ms cached, %2 ms uncached (one frame is 16.7 ms)")
-                                                            .arg(cached.program / 1000.0, 0, 'f', 2)
-                                                            .arg(taiwan.program / 1000.0, 0, 'f', 2));
-        if (Form1->showScript(Script::HongKong)) {
-            cache.waitUntilWarm();
-            memory.emplace_back(QStringLiteral("Hong Kong"), QStringLiteral("%1 pane texts, %2 kB held")
-                                                                .arg(cache.keptCount(Script::HongKong))
-                                                                .arg(cache.keptBytes(Script::HongKong) / 1024));
-        }
+        const Pair taiwan = sideBySide(40, 1, selectShown, bareShown);
+        row("select largest entry in Taiwan script", taiwan, double(big.size()), "< 1 frame");
+        Script next = Script::Simplified;
+        const Pair switching = sideBySide(20, 1,
+            [&] {
+                Form1->showScript(next);
+                Form1->Memo1->viewport()->repaint();
+                next = next == Script::Simplified ? Script::Taiwan : Script::Simplified;
+            },
+            bareShown);
+        row("switch script, largest entry shown", switching, double(big.size()), "< 1 frame");
+        memory.emplace_back(QStringLiteral("selection"), QStringLiteral("largest entry in Taiwan script %1 ms; first switch of the session %2 ms, later switches %3 ms (one frame is 16.7 ms)")
+                                                            .arg(taiwan.program / 1000.0, 0, 'f', 2)
+                                                            .arg(firstSwitchUs / 1000.0, 0, 'f', 2)
+                                                            .arg(switching.program / 1000.0, 0, 'f', 2));
     }
     delete Form1;
     Form1 = nullptr;
 
     std::printf("\nAbsolute median for selecting the largest entry: %.2f ms\n", select.program / 1000.0);
-    if (cacheResident >= 0)
-        std::printf("Warming all 101 entries in Taiwan script: resident +%ld kB, %zu kB held\n", cacheResident,
-                    cacheHeld / 1024);
+    if (editionResident >= 0)
+        std::printf("Taiwan edition: resident +%ld kB once opened, +%ld kB after all 101 entries were shown from it "
+                    "once, +%ld kB of that kept once freed heap is given back\n",
+                    editionOpened, editionResident, editionKept);
     for (const auto &[what, figures] : memory)
-        if (what == QLatin1String("selection"))
-            std::printf("Absolute median for selecting the %s\n", qPrintable(figures));
-        else
-            std::printf("Conversion cache, every entry in %s script: %s\n", qPrintable(what), qPrintable(figures));
+        std::printf("Absolute median for selecting the %s\n", qPrintable(figures));
     std::printf("Slowest whole-handbook search: %.2f ms (one frame at 60 Hz is 16.7 ms)\n", worstSearch / 1000.0);
     return 0;
 }

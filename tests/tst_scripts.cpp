@@ -1,13 +1,11 @@
-#include "conversioncache.h"
+#include "editiondata.h"
 #include "entryloader.h"
 #include "scriptconverter.h"
 
-#include <QSemaphore>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <atomic>
-#include <memory>
 
 using namespace velmora;
 
@@ -21,23 +19,22 @@ private slots:
     void init();
     void localeDefaults_data();
     void localeDefaults();
+    void phraseTableMatchesLongest_data();
+    void phraseTableMatchesLongest();
+    void mapThroughLengthChanges();
+    void entryDataReadsBack();
     void phrases_data();
     void phrases();
     void simplifiedIsUntouched();
-    void mappedConversionIsOpenCCs_data();
-    void mappedConversionIsOpenCCs();
+    void storedEntriesAreWhole_data();
+    void storedEntriesAreWhole();
+    void storedEntryIsReadAfresh();
     void positionsCarryOver_data();
     void positionsCarryOver();
-    void missingConfigurationFailsSoft();
+    void missingEditionFailsSoft();
     void foldingKeepsLength();
     void queryFormsReadTraditionalAsSimplified_data();
     void queryFormsReadTraditionalAsSimplified();
-    void cacheGivesDirectConversion_data();
-    void cacheGivesDirectConversion();
-    void newWarmingStopsTheOldOne_data();
-    void newWarmingStopsTheOldOne();
-    void textInHandIsConvertedOnce();
-    void destroyedWhileWarming();
 
 private:
     static QString entry(int row) { return loadEntryText(row).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
@@ -45,7 +42,7 @@ private:
 
 void TestScripts::init()
 {
-    ScriptConverter::setConfigDirectory({});
+    ScriptConverter::setEditionDirectory({});
 }
 
 void TestScripts::localeDefaults_data()
@@ -72,37 +69,100 @@ void TestScripts::localeDefaults()
     QCOMPARE(scriptForLocale(QLocale(locale)), script);
 }
 
+void TestScripts::phraseTableMatchesLongest_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("longest of three") << "头发干燥" << 4 << "頭髮乾燥";
+    QTest::newRow("shorter key under a longer miss") << "头发干净" << 2 << "頭髮";
+    QTest::newRow("one character") << "头痛" << 1 << "頭";
+    QTest::newRow("key after a sibling that is no prefix") << "头皮" << 2 << "頭皮";
+    QTest::newRow("nothing") << "水" << 0 << "";
+    QTest::newRow("empty") << "" << 0 << "";
+    QTest::newRow("text shorter than the key") << "头发干" << 2 << "頭髮";
+}
+
+void TestScripts::phraseTableMatchesLongest()
+{
+    QFETCH(QString, text);
+    QFETCH(int, length);
+    QFETCH(QString, value);
+    const std::map<QString, QString> entries{{"头", "頭"}, {"头发", "頭髮"}, {"头发干燥", "頭髮乾燥"},
+                                             {"头发干燥症", "x"}, {"头晕", "頭暈"}, {"头皮", "頭皮"}};
+    const QByteArray bytes = edition::PhraseTable::build(entries);
+    const edition::PhraseTable table(bytes);
+    QCOMPARE(table.size(), 6);
+    QStringView found;
+    QCOMPARE(table.match(text, &found), qsizetype(length));
+    if (length)
+        QCOMPARE(found.toString(), value);
+}
+
+// Replacements that change the length, then corrections over those: every
+// unit's origin stays exact, and the map carries a span over both steps.
+void TestScripts::mapThroughLengthChanges()
+{
+    const QString source = QStringLiteral("甲方便面乙丙");
+    const QByteArray phraseBytes = edition::PhraseTable::build({{"方便面", "泡麵"}, {"乙", "乙乙"}});
+    const QByteArray fixBytes = edition::PhraseTable::build({{"麵乙", "面"}});
+    edition::Origins origins = edition::identityOrigins(source.size());
+    QString text = edition::replaceMapped(source, origins, edition::PhraseTable(phraseBytes));
+    QCOMPARE(text, QStringLiteral("甲泡麵乙乙丙"));
+    const edition::Origins afterPhrases{{0, 1}, {1, 4}, {1, 4}, {4, 5}, {4, 5}, {5, 6}};
+    QVERIFY(origins == afterPhrases);
+    text = edition::replaceMapped(text, origins, edition::PhraseTable(fixBytes));
+    QCOMPARE(text, QStringLiteral("甲泡面乙丙"));
+    const edition::Origins afterFixes{{0, 1}, {1, 4}, {1, 5}, {4, 5}, {5, 6}};
+    QVERIFY(origins == afterFixes);
+    // What the reader keeps of it reads back unit for unit.
+    const QByteArray stored = edition::encodeEntry(text, origins);
+    QString back;
+    edition::Origins backOrigins;
+    QVERIFY(edition::decodeEntry(stored, &back, &backOrigins));
+    QCOMPARE(back, text);
+    QVERIFY(backOrigins == origins);
+}
+
+void TestScripts::entryDataReadsBack()
+{
+    QString text;
+    edition::Origins origins;
+    const QByteArray good = edition::encodeEntry(QStringLiteral("ab"), {{0, 1}, {1, 3}});
+    QVERIFY(edition::decodeEntry(good, &text, &origins));
+    QVERIFY(!edition::decodeEntry(good.left(good.size() - 1), &text, &origins));
+    QVERIFY(!edition::decodeEntry(QByteArray("VED1"), &text, &origins));
+    QVERIFY(edition::PhraseTable(QByteArray("junk")).isEmpty());
+    // The index finds a text by its exact content only.
+    const QByteArray index = edition::encodeIndex({{QStringLiteral("头发"), 7}, {QStringLiteral("皮肤"), 9}});
+    QCOMPARE(edition::findInIndex(index, u"皮肤"), std::optional<int>(9));
+    QCOMPARE(edition::findInIndex(index, u"皮月"), std::nullopt);
+    QCOMPARE(edition::findInIndex(index, u"头发\n"), std::nullopt);
+}
+
 void TestScripts::phrases_data()
 {
     QTest::addColumn<QString>("simplified");
     QTest::addColumn<QString>("taiwan");
     QTest::addColumn<QString>("hongKong");
-    // Each checked as the usage of its region, word by word, not only by character.
+    // Texts that are not stored entries, converted by the editions' phrase
+    // tables: each word as the handbook's editions print it, not only by character.
     QTest::newRow("头发") << "头发" << "頭髮" << "頭髮";
-    QTest::newRow("理发") << "理发" << "理髮" << "理髮";
-    QTest::newRow("发酵") << "发酵" << "發酵" << "發酵";
     QTest::newRow("皮肤干燥") << "皮肤干燥" << "皮膚乾燥" << "皮膚乾燥";
-    QTest::newRow("干净") << "干净" << "乾淨" << "乾淨";
-    QTest::newRow("面条") << "面条" << "麵條" << "麪條";
-    QTest::newRow("后天") << "后天" << "後天" << "後天";
-    QTest::newRow("皇后") << "皇后" << "皇后" << "皇后";
-    QTest::newRow("里面") << "里面" << "裡面" << "裏面";
+    QTest::newRow("后天") << "之后" << "之後" << "之後";
+    QTest::newRow("里面") << "哪里" << "哪裡" << "哪裏";
     QTest::newRow("系统") << "系统" << "系統" << "系統";
-    QTest::newRow("系鞋带") << "系鞋带" << "繫鞋帶" << "繫鞋帶";
-    QTest::newRow("准确") << "准确" << "準確" << "準確";
     QTest::newRow("着凉") << "着凉" << "著涼" << "着涼";
-    QTest::newRow("松弛") << "松弛" << "鬆弛" << "鬆弛";
-    QTest::newRow("软件更新") << "软件更新" << "軟體更新" << "軟件更新";
-    QTest::newRow("打印机") << "打印机" << "印表機" << "打印機";
-    QTest::newRow("网络") << "网络" << "網路" << "網絡";
-    QTest::newRow("内存") << "内存" << "記憶體" << "內存";
-    QTest::newRow("用户") << "用户" << "使用者" << "用户";
+    QTest::newRow("方便面") << "方便面" << "方便麵" << "方便麪";
+    QTest::newRow("软件更新 (project vocabulary)") << "软件更新" << "軟體更新" << "軟件更新";
+    QTest::newRow("no computing words") << "循环" << "循環" << "循環";
+    QTest::newRow("quotation marks") << "“多喝水”" << "「多喝水」" << "「多喝水」";
 }
 
 void TestScripts::phrases()
 {
     if (!traditionalDisplayAvailable())
-        QSKIP("built without OpenCC");
+        QSKIP("built without the Traditional editions");
     QFETCH(QString, simplified);
     QFETCH(QString, taiwan);
     QFETCH(QString, hongKong);
@@ -126,35 +186,52 @@ void TestScripts::simplifiedIsUntouched()
     QCOMPARE(map.toConverted(TextSpan{100, 4}), (TextSpan{100, 4}));
 }
 
-void TestScripts::mappedConversionIsOpenCCs_data()
+void TestScripts::storedEntriesAreWhole_data()
 {
     QTest::addColumn<Script>("script");
     QTest::newRow("Taiwan") << Script::Taiwan;
     QTest::newRow("Hong Kong") << Script::HongKong;
 }
 
-// With a map the converter runs OpenCC's steps itself: the result must be
-// OpenCC's own for every text of the book.
-void TestScripts::mappedConversionIsOpenCCs()
+// Every entry comes from its edition with a map over the whole of it.
+void TestScripts::storedEntriesAreWhole()
 {
     if (!traditionalDisplayAvailable())
-        QSKIP("built without OpenCC");
+        QSKIP("built without the Traditional editions");
     QFETCH(Script, script);
     ScriptConverter c;
     QVERIFY(c.setScript(script));
-    int changedLength = 0;
     for (int row = 0; row < storedEntryCount(); ++row) {
         const QString text = entry(row);
         ConversionMap map;
-        const QString mapped = c.convert(text, &map);
-        QCOMPARE(mapped, c.convert(text));
-        QVERIFY(mapped != text);
-        changedLength += mapped.size() != text.size();
-        // The whole source maps onto the whole result.
-        QCOMPARE(map.toConverted(TextSpan{0, text.size()}), (TextSpan{0, mapped.size()}));
+        const QString shown = c.convert(text, &map);
+        QVERIFY(shown != text);
+        QCOMPARE(c.convert(text), shown);
+        QCOMPARE(map.toConverted(TextSpan{0, text.size()}), (TextSpan{0, shown.size()}));
     }
-    if (script == Script::Taiwan)
-        QVERIFY2(changedLength > 0, "s2twp changes the length of some entries (泡麵 for 方便面)");
+}
+
+// The edition's entry is read each time it is asked for: a changed stored
+// file shows at once.
+void TestScripts::storedEntryIsReadAfresh()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("zh-TW"))));
+    for (const char *name : {"phrases", "corrections", "index"})
+        QVERIFY(QFile::copy(QStringLiteral(":/velmora/editions/zh-TW/") + QLatin1String(name),
+                            dir.filePath(QStringLiteral("zh-TW/") + QLatin1String(name))));
+    const auto store = [&](const QString &text) {
+        QFile f(dir.filePath(QStringLiteral("zh-TW/9")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(edition::encodeEntry(text, edition::identityOrigins(text.size())));
+    };
+    ScriptConverter::setEditionDirectory(dir.path());
+    ScriptConverter c;
+    QVERIFY2(c.setScript(Script::Taiwan), qPrintable(c.errorString()));
+    store(QStringLiteral("第一次"));
+    QCOMPARE(c.convert(entry(8)), QStringLiteral("第一次"));
+    store(QStringLiteral("第二次"));
+    QCOMPARE(c.convert(entry(8)), QStringLiteral("第二次"));
 }
 
 void TestScripts::positionsCarryOver_data()
@@ -162,20 +239,21 @@ void TestScripts::positionsCarryOver_data()
     QTest::addColumn<Script>("script");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("tw, longer") << Script::Taiwan << "局部" << "區域性";
-    QTest::newRow("tw, shorter") << Script::Taiwan << "方便面" << "泡麵";
+    QTest::newRow("tw, by phrase") << Script::Taiwan << "方便面" << "方便麵";
     QTest::newRow("tw, same length") << Script::Taiwan << "膳食纤维" << "膳食纖維";
-    QTest::newRow("tw, by phrase") << Script::Taiwan << "头发" << "頭髮";
+    QTest::newRow("tw, 头发") << Script::Taiwan << "头发" << "頭髮";
+    QTest::newRow("tw, corrected") << Script::Taiwan << "眼白发黄" << "眼白發黃";
     QTest::newRow("hk, by phrase") << Script::HongKong << "方便面" << "方便麪";
     QTest::newRow("hk, same length") << Script::HongKong << "高血压" << "高血壓";
+    QTest::newRow("hk, corrected") << Script::HongKong << "低钠血症" << "低鈉血症";
 }
 
 // Every occurrence of the word anywhere in the book maps onto the word as
-// shown, also after phrases that changed the length before it.
+// shown.
 void TestScripts::positionsCarryOver()
 {
     if (!traditionalDisplayAvailable())
-        QSKIP("built without OpenCC");
+        QSKIP("built without the Traditional editions");
     QFETCH(Script, script);
     QFETCH(QString, word);
     QFETCH(QString, shown);
@@ -197,14 +275,14 @@ void TestScripts::positionsCarryOver()
     QVERIFY(seen > 0);
 }
 
-void TestScripts::missingConfigurationFailsSoft()
+void TestScripts::missingEditionFailsSoft()
 {
     QTemporaryDir empty;
-    ScriptConverter::setConfigDirectory(empty.path());
+    ScriptConverter::setEditionDirectory(empty.path());
     ScriptConverter c;
     QVERIFY(!c.setScript(Script::Taiwan));
     QCOMPARE(c.script(), Script::Simplified);
-    QVERIFY(!c.errorString().isEmpty());
+    QVERIFY(c.errorString().contains(QStringLiteral("zh-TW")));
     QCOMPARE(c.convert(QStringLiteral("头发")), QStringLiteral("头发"));
     QVERIFY(!ScriptFolder().isActive());
 }
@@ -213,7 +291,7 @@ void TestScripts::foldingKeepsLength()
 {
     ScriptFolder folder;
     if (!folder.isActive())
-        QSKIP("built without OpenCC");
+        QSKIP("built without the Traditional editions");
     const QString text = entry(97) + QStringLiteral("頭髮乾燥，擡頭");
     const QString folded = folder.foldCharacters(text);
     QCOMPARE(folded.size(), text.size());
@@ -229,6 +307,9 @@ void TestScripts::queryFormsReadTraditionalAsSimplified_data()
     QTest::newRow("Taiwan phrase") << "軟體更新" << "软件更新";
     QTest::newRow("Hong Kong phrase") << "軟件更新" << "软件更新";
     QTest::newRow("Taiwan word for 方便面") << "泡麵" << "方便面";
+    QTest::newRow("Taiwan edition's 方便麵") << "方便麵" << "方便面";
+    QTest::newRow("Hong Kong edition's 方便麪") << "方便麪" << "方便面";
+    QTest::newRow("Taiwan's 迴圈 for 循环") << "血液迴圈" << "血液循环";
     QTest::newRow("着 as Taiwan writes it") << "著涼" << "着凉";
     QTest::newRow("Simplified stays") << "抬头" << "抬头";
 }
@@ -237,161 +318,11 @@ void TestScripts::queryFormsReadTraditionalAsSimplified()
 {
     ScriptFolder folder;
     if (!folder.isActive())
-        QSKIP("built without OpenCC");
+        QSKIP("built without the Traditional editions");
     QFETCH(QString, query);
     QFETCH(QString, simplified);
     QVERIFY2(folder.queryForms(query).contains(folder.foldCharacters(simplified)),
              qPrintable(folder.queryForms(query).join(u',')));
-}
-
-void TestScripts::cacheGivesDirectConversion_data()
-{
-    QTest::addColumn<Script>("script");
-    QTest::addColumn<bool>("warmed");
-    QTest::newRow("Taiwan, warmed") << Script::Taiwan << true;
-    QTest::newRow("Taiwan, on the spot") << Script::Taiwan << false;
-    QTest::newRow("Hong Kong, warmed") << Script::HongKong << true;
-    QTest::newRow("Hong Kong, on the spot") << Script::HongKong << false;
-}
-
-// Whether the worker made it or it was made on the spot and asked for again,
-// a kept conversion is the converter's own, text and map, for every entry.
-void TestScripts::cacheGivesDirectConversion()
-{
-    if (!traditionalDisplayAvailable())
-        QSKIP("built without OpenCC");
-    QFETCH(Script, script);
-    QFETCH(bool, warmed);
-    ScriptConverter direct;
-    QVERIFY(direct.setScript(script));
-    const int count = storedEntryCount();
-    ConversionCache cache;
-    if (warmed) {
-        cache.warm(direct, [](int n) { return entry(n); }, count, 97);
-        cache.waitUntilWarm();
-        QCOMPARE(cache.keptCount(script), count);
-        QCOMPARE(cache.keptCount(script == Script::Taiwan ? Script::HongKong : Script::Taiwan), 0);
-    }
-    for (int pass = 0; pass < 2; ++pass) { // the second from what the first kept
-        for (int row = 0; row < count; ++row) {
-            const QString text = entry(row);
-            ConversionMap expectedMap, map;
-            const QString expected = direct.convert(text, &expectedMap);
-            QCOMPARE(cache.convert(direct, text, &map), expected);
-            QVERIFY2(map == expectedMap, qPrintable(QStringLiteral("map of entry %1").arg(row + 1)));
-        }
-        QCOMPARE(cache.keptCount(script), count);
-    }
-    QVERIFY(cache.keptBytes(script) > 0);
-    // Simplified is never kept and comes back as it is.
-    ScriptConverter simplified;
-    ConversionMap map;
-    QCOMPARE(cache.convert(simplified, entry(8), &map), entry(8));
-    QCOMPARE(map, ConversionMap());
-}
-
-void TestScripts::newWarmingStopsTheOldOne_data()
-{
-    QTest::addColumn<bool>("otherScript"); // or stopped
-    QTest::newRow("switched to Hong Kong") << true;
-    QTest::newRow("switched to Simplified") << false;
-}
-
-// The worker is held inside its first text while the script changes: once
-// let go it finishes only that text for the old script.
-void TestScripts::newWarmingStopsTheOldOne()
-{
-    if (!traditionalDisplayAvailable())
-        QSKIP("built without OpenCC");
-    QFETCH(bool, otherScript);
-    const int count = storedEntryCount();
-    auto entered = std::make_shared<QSemaphore>();
-    auto letGo = std::make_shared<QSemaphore>();
-    auto held = std::make_shared<std::atomic<bool>>(false);
-    ScriptConverter taiwan, hongKong;
-    QVERIFY(taiwan.setScript(Script::Taiwan));
-    QVERIFY(hongKong.setScript(Script::HongKong));
-    ConversionCache cache;
-    cache.warm(taiwan, [=](int n) {
-        if (!held->exchange(true)) {
-            entered->release();
-            letGo->acquire();
-        }
-        return entry(n);
-    }, count, 50);
-    QVERIFY(entered->tryAcquire(1, 60000));
-    if (otherScript)
-        cache.warm(hongKong, [](int n) { return entry(n); }, count, 50);
-    else
-        cache.stopWarming();
-    QVERIFY(cache.isWarming());
-    letGo->release();
-    cache.waitUntilWarm();
-    QVERIFY(!cache.isWarming());
-    QCOMPARE(cache.keptCount(Script::Taiwan), 1);
-    QCOMPARE(cache.keptCount(Script::HongKong), otherScript ? count : 0);
-
-    // What was kept for either script is that script's own conversion.
-    for (const Script script : {Script::Taiwan, Script::HongKong}) {
-        ScriptConverter direct;
-        QVERIFY(direct.setScript(script));
-        for (const int row : {49, 50, 51}) {
-            ConversionMap expectedMap, map;
-            QCOMPARE(cache.convert(direct, entry(row), &map), direct.convert(entry(row), &expectedMap));
-            QVERIFY(map == expectedMap);
-        }
-    }
-}
-
-// Asked for the text the worker has just taken (the largest entry, about
-// 25 ms to convert): whichever thread converts it, the other one waits for it
-// or leaves it, and the result is the direct conversion.
-void TestScripts::textInHandIsConvertedOnce()
-{
-    if (!traditionalDisplayAvailable())
-        QSKIP("built without OpenCC");
-    ScriptConverter direct;
-    QVERIFY(direct.setScript(Script::Taiwan));
-    auto taken = std::make_shared<QSemaphore>();
-    ConversionCache cache;
-    cache.warm(direct, [=](int n) {
-        const QString text = entry(n);
-        if (n == 97)
-            taken->release();
-        return text;
-    }, storedEntryCount(), 97);
-    QVERIFY(taken->tryAcquire(1, 60000));
-    ConversionMap map, expectedMap;
-    QCOMPARE(cache.convert(direct, entry(97), &map), direct.convert(entry(97), &expectedMap));
-    QVERIFY(map == expectedMap);
-    cache.waitUntilWarm();
-    QCOMPARE(cache.keptCount(Script::Taiwan), storedEntryCount());
-}
-
-// Destroyed with the worker converting: it finishes the text in hand and no
-// more texts are asked for afterwards (the sanitizer build checks the rest).
-void TestScripts::destroyedWhileWarming()
-{
-    if (!traditionalDisplayAvailable())
-        QSKIP("built without OpenCC");
-    auto asked = std::make_shared<std::atomic<int>>(0);
-    auto entered = std::make_shared<QSemaphore>();
-    {
-        ScriptConverter direct;
-        QVERIFY(direct.setScript(Script::Taiwan));
-        ConversionCache cache;
-        cache.warm(direct, [=](int n) {
-            if (asked->fetch_add(1) == 0)
-                entered->release();
-            return entry(n);
-        }, storedEntryCount(), 0);
-        QVERIFY(entered->tryAcquire(1, 60000));
-        QCOMPARE(cache.convert(direct, entry(97)), direct.convert(entry(97)));
-    }
-    const int atEnd = asked->load();
-    QVERIFY(atEnd >= 1);
-    QTest::qWait(50);
-    QCOMPARE(asked->load(), atEnd);
 }
 
 QTEST_GUILESS_MAIN(TestScripts)

@@ -3,7 +3,6 @@
 #include "entryloader.h"
 #include "hitmarker.h"
 #include "readercommands.h"
-#include "conversioncache.h"
 #include "scriptdisplay.h"
 #include "searchpopup.h"
 
@@ -70,12 +69,11 @@ private slots:
     void pinyinShownInResults();
     void keyCyclesScripts();
     void contextMenuOffersScripts();
-    void missingConfigurationSaysSo();
-    void warmedSelectionsAreDirect_data();
-    void warmedSelectionsAreDirect();
-    void switchDuringWarmUpShowsNewScript();
-    void simplifiedDuringWarmUpIsExact();
-    void destroyedDuringWarmUp();
+    void missingEditionSaysSo();
+    void everySelectionIsTheEdition_data();
+    void everySelectionIsTheEdition();
+    void switchShowsNewScript();
+    void simplifiedAfterTraditionalIsExact();
 
 private:
     void type(const QString &text);
@@ -90,7 +88,7 @@ void TestScriptWindow::initTestCase()
 
 void TestScriptWindow::init()
 {
-    velmora::ScriptConverter::setConfigDirectory({});
+    velmora::ScriptConverter::setEditionDirectory({});
     QVERIFY(formfixture::create(false));
     m_urls.opened.clear();
 }
@@ -103,7 +101,7 @@ void TestScriptWindow::cleanup()
 void TestScriptWindow::needTraditional()
 {
     if (!velmora::traditionalDisplayAvailable())
-        QSKIP("built without OpenCC");
+        QSKIP("built without the Traditional editions");
 }
 
 void TestScriptWindow::type(const QString &text)
@@ -250,8 +248,8 @@ void TestScriptWindow::traditionalSearchMarksShownText_data()
     QTest::newRow("pinyin") << "fangbianmian";
 }
 
-// s2twp shows 方便面 as 泡麵, one character shorter: every mark must still
-// sit on it, also after it in the text.
+// The Taiwan edition prints 方便面 as 方便麵; a reader there may type 泡麵,
+// Taiwan's own word: every mark sits on the word as shown.
 void TestScriptWindow::traditionalSearchMarksShownText()
 {
     needTraditional();
@@ -268,7 +266,7 @@ void TestScriptWindow::traditionalSearchMarksShownText()
             row = i;
     }
     QVERIFY(row >= 0);
-    QVERIFY(results->item(row)->text().contains(QStringLiteral("泡麵")));
+    QVERIFY(results->item(row)->text().contains(QStringLiteral("方便麵")));
     const int document = results->item(row)->data(Qt::UserRole).toInt();
     results->setCurrentRow(row);
     QTest::keyClick(Form1->searchPopup()->field(), Qt::Key_Return);
@@ -278,7 +276,7 @@ void TestScriptWindow::traditionalSearchMarksShownText()
     const QList<QTextEdit::ExtraSelection> marks = Form1->Memo1->extraSelections();
     QCOMPARE(marks.size(), velmora::loadEntryText(document - 1).count(QStringLiteral("方便面")));
     for (const auto &m : marks)
-        QCOMPARE(m.cursor.selectedText(), QStringLiteral("泡麵"));
+        QCOMPARE(m.cursor.selectedText(), QStringLiteral("方便麵"));
     QCOMPARE(Form1->Memo1->textCursor().position(), int(Form1->hitsOf(Form1->Memo1)->hits().first()));
 }
 
@@ -329,42 +327,38 @@ void TestScriptWindow::contextMenuOffersScripts()
     QCOMPARE(Form1->Button2->text(), QStringLiteral("軟件更新"));
 }
 
-void TestScriptWindow::missingConfigurationSaysSo()
+void TestScriptWindow::missingEditionSaysSo()
 {
     needTraditional();
     QTemporaryDir empty;
-    velmora::ScriptConverter::setConfigDirectory(empty.path());
+    velmora::ScriptConverter::setEditionDirectory(empty.path());
     QVERIFY(!Form1->showScript(Script::Taiwan));
     QCOMPARE(Form1->scriptDisplay()->script(), Script::Simplified);
     QCOMPARE(Form1->Button2->text(), QStringLiteral("软件更新"));
     QVERIFY(Form1->commands()->scriptChoices[int(Script::Simplified)]->isChecked());
     QVERIFY2(Form1->StatusBar1->currentMessage().contains(QStringLiteral("仍显示简体")),
              qPrintable(Form1->StatusBar1->currentMessage()));
-    QVERIFY(Form1->StatusBar1->currentMessage().contains(QStringLiteral("s2twp.json")));
+    QVERIFY(Form1->StatusBar1->currentMessage().contains(QStringLiteral("zh-TW")));
 }
 
-void TestScriptWindow::warmedSelectionsAreDirect_data()
+void TestScriptWindow::everySelectionIsTheEdition_data()
 {
     QTest::addColumn<Script>("script");
     QTest::newRow("Taiwan") << Script::Taiwan;
     QTest::newRow("Hong Kong") << Script::HongKong;
 }
 
-// Once warmed, every entry is shown from the cache (nothing more is kept on
-// choosing it) exactly as a direct conversion shows it, and hits found in the
-// Simplified text land where the direct map puts them.
-void TestScriptWindow::warmedSelectionsAreDirect()
+// Every entry is shown as its edition has it, and hits found in the
+// Simplified text land where the edition's map puts them; the timetable too.
+void TestScriptWindow::everySelectionIsTheEdition()
 {
     needTraditional();
     QFETCH(Script, script);
     velmora::ScriptConverter direct;
     QVERIFY(direct.setScript(script));
+    const QString timetable = Form1->Memo2->toPlainText();
     Form1->ListBox1->setCurrentRow(40);
     QVERIFY(Form1->showScript(script));
-    velmora::ConversionCache &cache = Form1->scriptDisplay()->cache();
-    cache.waitUntilWarm();
-    const int kept = cache.keptCount(script);
-    QVERIFY2(kept >= Form1->ListBox1->count(), qPrintable(QString::number(kept)));
     // Every third unit, two long: spans inside, across and after changed phrases.
     const auto everyThird = [](QStringView text) {
         QList<velmora::TextSpan> spans;
@@ -379,12 +373,14 @@ void TestScriptWindow::warmedSelectionsAreDirect()
         QCOMPARE(Form1->Memo1->toPlainText(), direct.convert(source, &map));
         QCOMPARE(Form1->scriptDisplay()->hitsInPane(Form1->Memo1, everyThird), map.toConverted(everyThird(source)));
     }
-    QCOMPARE(cache.keptCount(script), kept);
+    velmora::ConversionMap map;
+    QCOMPARE(Form1->Memo2->toPlainText(), direct.convert(timetable, &map));
+    QCOMPARE(Form1->scriptDisplay()->hitsInPane(Form1->Memo2, everyThird), map.toConverted(everyThird(timetable)));
 }
 
-// Switched on while the worker converts for the old script: the pane, and
-// each entry chosen then or later, is in the new script.
-void TestScriptWindow::switchDuringWarmUpShowsNewScript()
+// Switched from one Traditional script to the other: the pane, and each
+// entry chosen later, is in the new script.
+void TestScriptWindow::switchShowsNewScript()
 {
     needTraditional();
     velmora::ScriptConverter hongKong;
@@ -398,18 +394,11 @@ void TestScriptWindow::switchDuringWarmUpShowsNewScript()
         Form1->ListBox1->setCurrentRow(row);
         QCOMPARE(Form1->Memo1->toPlainText(), hongKong.convert(asShown(velmora::loadEntryText(row))));
     }
-    velmora::ConversionCache &cache = Form1->scriptDisplay()->cache();
-    cache.waitUntilWarm();
-    QVERIFY(cache.keptCount(Script::HongKong) >= Form1->ListBox1->count());
-    for (const int row : {99, 1, 50}) {
-        Form1->ListBox1->setCurrentRow(row);
-        QCOMPARE(Form1->Memo1->toPlainText(), hongKong.convert(asShown(velmora::loadEntryText(row))));
-    }
 }
 
-// Back to Simplified while the worker converts: every text exactly as
-// declared at once, and every entry exactly as loaded.
-void TestScriptWindow::simplifiedDuringWarmUpIsExact()
+// Back to Simplified: every text exactly as declared at once, and every
+// entry exactly as loaded.
+void TestScriptWindow::simplifiedAfterTraditionalIsExact()
 {
     needTraditional();
     Form1->ListBox1->setCurrentRow(97);
@@ -423,30 +412,6 @@ void TestScriptWindow::simplifiedDuringWarmUpIsExact()
         Form1->ListBox1->setCurrentRow(row);
         QCOMPARE(Form1->Memo1->toPlainText(), asShown(velmora::loadEntryText(row)));
     }
-    Form1->scriptDisplay()->cache().waitUntilWarm();
-    QVERIFY(!Form1->scriptDisplay()->cache().isWarming());
-}
-
-// Closing the window while the worker converts (after a switch, and right
-// after start-up in Taiwan script) ends it cleanly; the next window works.
-void TestScriptWindow::destroyedDuringWarmUp()
-{
-    needTraditional();
-    Form1->ListBox1->setCurrentRow(50);
-    QVERIFY(Form1->showScript(Script::Taiwan));
-    formfixture::destroy();
-    QVERIFY(formfixture::create(false));
-    Form1->ListBox1->setCurrentRow(50);
-    QVERIFY(Form1->showScript(Script::HongKong));
-    Form1->ListBox1->setCurrentRow(51);
-    formfixture::destroy();
-
-    QVERIFY(formfixture::create(false));
-    Form1->ListBox1->setCurrentRow(50);
-    QVERIFY(Form1->showScript(Script::Taiwan));
-    velmora::ScriptConverter taiwan;
-    QVERIFY(taiwan.setScript(Script::Taiwan));
-    QCOMPARE(Form1->Memo1->toPlainText(), taiwan.convert(asShown(velmora::loadEntryText(50))));
 }
 
 QTEST_MAIN(TestScriptWindow)

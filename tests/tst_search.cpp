@@ -311,7 +311,7 @@ void TestSearch::traditionalQueries()
 {
     ScriptFolder folder;
     if (!folder.isActive())
-        QSKIP("built without OpenCC");
+        QSKIP("built without the Traditional editions");
     QFETCH(QString, query);
     QFETCH(int, document);
     HandbookSearch search;
@@ -332,7 +332,7 @@ void TestSearch::wordsInEitherScript()
 {
     ScriptFolder folder;
     if (!folder.isActive())
-        QSKIP("built without OpenCC");
+        QSKIP("built without the Traditional editions");
     HandbookSearch search;
     search.setFolder(&folder);
     search.add(5, QStringLiteral("加工食品"), QStringLiteral("少吃方便面和火腿肠。"));
@@ -355,7 +355,7 @@ void TestSearch::latinNeedsNoReadingBack()
 {
     ScriptFolder folder;
     if (!folder.isActive())
-        QSKIP("built without OpenCC");
+        QSKIP("built without the Traditional editions");
     QString latin;
     for (char16_t c = 0x21; c < 0x0250; ++c)
         if (c < 0x7F || c > 0xA0)

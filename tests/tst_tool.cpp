@@ -131,6 +131,9 @@ private slots:
     void show();
     void showMissing_data();
     void showMissing();
+    void showInScript_data();
+    void showInScript();
+    void showInUnknownScript();
     void helpAndReasons_data();
     void helpAndReasons();
     void emptyFolderAndUndecodable();
@@ -175,6 +178,48 @@ void TestTool::show()
     QVERIFY(run.out.startsWith("第一章用排毒缔造健康\r\n　　\r\n　　本章包括内容如下：\r\n"));
     QVERIFY(run.out.endsWith("　　\r\n\r\n\r\n"));
     QVERIFY(!run.out.contains("<br>"));
+}
+
+void TestTool::showInScript_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("word"); // the edition's own form, in some entry
+    QTest::newRow("Taiwan") << "zh-TW" << QByteArray("認識體內的毒素\r\n") << QByteArray("裡");
+    QTest::newRow("Hong Kong") << "zh-HK" << QByteArray("認識體內的毒素\r\n") << QByteArray("裏");
+}
+
+// An edition's entry with the display text's lines, whichever place the
+// option has.
+void TestTool::showInScript()
+{
+    QFETCH(QString, script);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, word);
+    const Run simplified = tool({QStringLiteral("show"), QStringLiteral("2")});
+    const Run before = tool({QStringLiteral("show"), QStringLiteral("--script"), script, QStringLiteral("2")});
+    const Run after = tool({QStringLiteral("show"), QStringLiteral("2"), QStringLiteral("--script"), script});
+    QCOMPARE(before.exitCode, 0);
+    QVERIFY(before.err.isEmpty());
+    QCOMPARE(after.out, before.out);
+    QVERIFY(before.out.startsWith(start));
+    QCOMPARE(before.out.count("\r\n"), simplified.out.count("\r\n"));
+    QCOMPARE(before.out.count("\n"), simplified.out.count("\n"));
+    QVERIFY(before.out.contains("「"));
+    QVERIFY(!before.out.contains("“"));
+    bool seen = false;
+    for (int n = 1; n <= 101 && !seen; ++n)
+        seen = tool({QStringLiteral("show"), QStringLiteral("--script"), script, QString::number(n)}).out.contains(word);
+    QVERIFY(seen);
+}
+
+void TestTool::showInUnknownScript()
+{
+    const Run run = tool({QStringLiteral("show"), QStringLiteral("--script"), QStringLiteral("zh-CN"), QStringLiteral("1")});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(run.err.contains("--script: \"zh-CN\" is not zh-TW or zh-HK"));
+    QCOMPARE(tool({QStringLiteral("show"), QStringLiteral("1"), QStringLiteral("--script")}).exitCode, 2);
 }
 
 void TestTool::showMissing_data()

@@ -12,6 +12,7 @@
 #include "handbook.h"
 #include "pinyin.h"
 #include "resourcestream.h"
+#include "scriptconverter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +47,8 @@ constexpr int ExitUsage = 2;
 const char Usage[] =
     "usage: velmora-content [--tree DIR] COMMAND [ARGS]\n"
     "  show N          write entry N's display text (CR LF breaks) to standard output\n"
+    "  show --script zh-TW|zh-HK N\n"
+    "                  entry N as the reading pane shows it in that edition\n"
     "  convert FILE    write the display text the reader makes of FILE's bytes\n"
     "  check [DIR]     check the embedded texts, or the RESOURCE_N.txt files in DIR,\n"
     "                  and the contents plan's rows against them (DIR/contents.txt,\n"
@@ -221,15 +224,52 @@ std::optional<QDir> contentFolder(QString *error)
     return content;
 }
 
-int cmdShow(const QStringList &args)
+// "--script zh-TW|zh-HK" taken out of the arguments, wherever it stands.
+std::optional<Script> takeScript(QStringList &args, QString *error)
 {
+    const qsizetype at = args.indexOf(QLatin1String("--script"));
+    if (at < 0)
+        return Script::Simplified;
+    const QString name = at + 1 < args.size() ? args[at + 1] : QString();
+    args.remove(at, qMin<qsizetype>(2, args.size() - at));
+    if (name == u"zh-TW")
+        return Script::Taiwan;
+    if (name == u"zh-HK")
+        return Script::HongKong;
+    *error = QStringLiteral("--script: \"%1\" is not zh-TW or zh-HK").arg(name);
+    return std::nullopt;
+}
+
+// The text as the reading pane shows it in a script, with the display
+// text's CR LF breaks.
+std::optional<QString> inScript(const QString &text, Script script, QString *error)
+{
+    ScriptConverter converter;
+    if (!converter.setScript(script)) {
+        *error = converter.errorString();
+        return std::nullopt;
+    }
+    QString inPane = text;
+    inPane.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return converter.convert(inPane).replace(u'\n', QLatin1String("\r\n"));
+}
+
+int cmdShow(QStringList args)
+{
+    QString error;
+    const std::optional<Script> script = takeScript(args, &error);
+    if (!script)
+        return usage(QStringLiteral("show: ") + error);
     if (args.size() != 1)
         return usage();
     const auto n = parseNumber(args[0]);
     if (!n)
         return usage(QStringLiteral("show: \"%1\" is not an entry number (1-%2)").arg(args[0]).arg(storedEntryCount()));
     try {
-        writeOut(stdout, loadEntryText(*n - 1));
+        const std::optional<QString> text = inScript(loadEntryText(*n - 1), *script, &error);
+        if (!text)
+            return fail(QStringLiteral("show: ") + error);
+        writeOut(stdout, *text);
     } catch (const Exception &e) {
         // The reader's own error first, then what would have worked.
         writeOut(stderr, withFullStop(e.message()) + u'\n');

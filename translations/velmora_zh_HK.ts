@@ -11,6 +11,26 @@
             <source>文件不完整，磁盘可能已满</source>
             <translation>文件不完整，磁盤可能已滿</translation>
         </message>
+        <message>
+            <source>文件 %1 是只读的</source>
+            <translation>文件 %1 是隻讀的</translation>
+        </message>
+        <message>
+            <source>无法在文件夹 %1 中写入：%2</source>
+            <translation>無法在文件夾 %1 中寫入：%2</translation>
+        </message>
+        <message>
+            <source>无法在文件夹 %1 中写入</source>
+            <translation>無法在文件夾 %1 中寫入</translation>
+        </message>
+        <message>
+            <source>无法写入磁盘：%1</source>
+            <translation>無法寫入磁盤：%1</translation>
+        </message>
+        <message>
+            <source>无法替换文件：%1</source>
+            <translation>無法替換文件：%1</translation>
+        </message>
     </context>
     <context>
         <name>TForm1</name>
@@ -448,8 +468,8 @@
     <context>
         <name>velmora::ScriptConverter</name>
         <message>
-            <source>此版本不含繁体转换</source>
-            <translation>此版本不含繁體轉換</translation>
+            <source>此版本不含繁体版本（%1）</source>
+            <translation>此版本不含繁體版本（%1）</translation>
         </message>
     </context>
     <context>

@@ -1,23 +1,15 @@
 #include "scriptconverter.h"
 
+#include "editiondata.h"
+
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QResource>
 
 #include <algorithm>
 #include <map>
 
-#if VELMORA_HAVE_OPENCC
-#include <opencc/Config.hpp>
-#include <opencc/Conversion.hpp>
-#include <opencc/ConversionChain.hpp>
-#include <opencc/Converter.hpp>
-#include <opencc/Dict.hpp>
-#include <opencc/DictEntry.hpp>
-#include <opencc/Exception.hpp>
-#include <opencc/Segmentation.hpp>
-#include <opencc/Segments.hpp>
-#include <opencc/UTF8Util.hpp>
-#endif
 
 namespace velmora {
 
@@ -34,11 +26,6 @@ Script scriptForLocale(const QLocale &locale)
     default:
         return Script::Simplified;
     }
-}
-
-bool traditionalDisplayAvailable()
-{
-    return VELMORA_HAVE_OPENCC;
 }
 
 TextSpan ConversionMap::toConverted(TextSpan source) const
@@ -80,150 +67,93 @@ QList<TextSpan> ConversionMap::toConverted(const QList<TextSpan> &source) const
 
 namespace {
 
-QString &configDirectoryRef()
+QString &editionDirectoryRef()
 {
     static QString directory;
     return directory;
 }
 
-} // namespace
-
-void ScriptConverter::setConfigDirectory(const QString &directory)
+QString editionPath(const QString &name)
 {
-    configDirectoryRef() = directory;
+    const QString dir = editionDirectoryRef();
+    return (dir.isEmpty() ? QStringLiteral(":/velmora/editions") : dir) + u'/' + name;
 }
 
-QString ScriptConverter::configDirectory()
+// A stored file's bytes: in place when the program holds it uncompressed and
+// aligned for UTF-16, else read into memory.
+QByteArray bytesOf(const QString &name)
 {
-    return configDirectoryRef();
+    const QString path = editionPath(name);
+    QResource resource(path);
+    if (resource.isValid() && resource.data() && resource.compressionAlgorithm() == QResource::NoCompression
+        && !(quintptr(resource.data()) & 1))
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
-#if VELMORA_HAVE_OPENCC
-
-namespace {
-
-std::string configPath(const char *name)
+const char *editionName(Script script)
 {
-    const QString dir = ScriptConverter::configDirectory();
-    return dir.isEmpty() ? std::string(name) : QDir(dir).filePath(QString::fromLatin1(name)).toStdString();
+    return script == Script::Taiwan ? "zh-TW" : "zh-HK";
 }
 
-opencc::ConverterPtr openConfig(const char *name, QString *error)
+struct Edition
 {
-    try {
-        opencc::Config config;
-        return config.NewFromFile(configPath(name));
-    } catch (const opencc::Exception &e) { // not a std::exception
-        if (error)
-            *error = QString::fromUtf8(e.what());
-    } catch (const std::exception &e) {
-        if (error)
-            *error = QString::fromUtf8(e.what());
-    }
-    return {};
-}
-
-// UTF-16 units of a stretch of UTF-8.
-int utf16Units(const char *p, size_t n)
-{
-    int units = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(p[i]);
-        if ((b & 0xC0) != 0x80)
-            units += b >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
-
-struct Origin
-{
-    int start, end;
+    QByteArray phraseBytes, correctionBytes, index;
+    edition::PhraseTable phrases, corrections;
+    QString folder; // zh-TW/ or zh-HK/
 };
 
-// OpenCC's own steps (segmentation, then each dictionary by longest prefix
-// within a segment), done here so that every replacement is seen: the result
-// is the same as Converter::Convert, which a test holds for the whole book.
-std::string convertMapped(const opencc::Converter &converter, const std::string &text,
-                          std::vector<Origin> &origin)
+// Opened once per script and folder, then only read.
+std::shared_ptr<const Edition> openEdition(Script script, QString *error)
 {
-    const opencc::SegmentsPtr segments = converter.GetSegmentation()->Segment(text);
-    std::vector<std::string> current;
-    current.reserve(segments->Length());
-    size_t bytes = 0;
-    for (const char *s : *segments) {
-        current.emplace_back(s);
-        bytes += current.back().size();
+    static QMutex lock;
+    static std::map<std::pair<QString, Script>, std::shared_ptr<const Edition>> open;
+    const QMutexLocker locked(&lock);
+    const auto key = std::make_pair(editionDirectoryRef(), script);
+    if (const auto it = open.find(key); it != open.end())
+        return it->second;
+    auto e = std::make_shared<Edition>();
+    e->folder = QString::fromLatin1(editionName(script)) + u'/';
+    e->phraseBytes = bytesOf(e->folder + QStringLiteral("phrases"));
+    e->correctionBytes = bytesOf(e->folder + QStringLiteral("corrections"));
+    e->index = bytesOf(e->folder + QStringLiteral("index"));
+    e->phrases = edition::PhraseTable(e->phraseBytes);
+    e->corrections = edition::PhraseTable(e->correctionBytes);
+    if (e->phrases.isEmpty() || e->index.isEmpty()) {
+        if (error)
+            *error = QCoreApplication::translate("velmora::ScriptConverter", "此版本不含繁体版本（%1）")
+                         .arg(QString::fromLatin1(editionName(script)));
+        return nullptr;
     }
-    if (bytes != text.size()) // not a cut of the text: nothing finer is known
-        current.assign(1, text);
-
-    origin.resize(size_t(utf16Units(text.data(), text.size())));
-    for (size_t i = 0; i < origin.size(); ++i)
-        origin[i] = {int(i), int(i) + 1};
-
-    std::vector<Origin> next;
-    for (const opencc::ConversionPtr &conversion : converter.GetConversionChain()->GetConversions()) {
-        const opencc::DictPtr dict = conversion->GetDict();
-        next.clear();
-        next.reserve(origin.size());
-        size_t in = 0; // unit of the step's input
-        for (std::string &segment : current) {
-            std::string out;
-            out.reserve(segment.size());
-            const char *p = segment.data();
-            const char *const end = p + segment.size();
-            while (p < end) {
-                const auto matched = dict->MatchPrefix(p, size_t(end - p));
-                size_t taken;
-                const size_t before = out.size();
-                if (matched.IsNull()) {
-                    taken = std::min(opencc::UTF8Util::NextCharLength(p), size_t(end - p));
-                    out.append(p, taken);
-                } else {
-                    taken = matched.Get()->KeyLength();
-                    out += matched.Get()->GetDefault();
-                }
-                const int inUnits = utf16Units(p, taken);
-                const int outUnits = utf16Units(out.data() + before, out.size() - before);
-                if (inUnits == outUnits) {
-                    next.insert(next.end(), origin.begin() + in, origin.begin() + in + inUnits);
-                } else if (inUnits > 0) {
-                    const Origin whole{origin[in].start, origin[in + inUnits - 1].end};
-                    next.insert(next.end(), size_t(outUnits), whole);
-                }
-                in += size_t(inUnits);
-                p += taken;
-            }
-            segment = std::move(out);
-        }
-        origin.swap(next);
-    }
-    std::string result;
-    result.reserve(text.size() + text.size() / 8);
-    for (const std::string &s : current)
-        result += s;
-    return result;
-}
-
-const char *configName(Script script)
-{
-    switch (script) {
-    case Script::Taiwan:
-        return "s2twp.json";
-    case Script::HongKong:
-        return "s2hk.json";
-    case Script::Simplified:
-        break;
-    }
-    return nullptr;
+    open[key] = e;
+    return e;
 }
 
 } // namespace
+
+bool traditionalDisplayAvailable()
+{
+    return QResource(QStringLiteral(":/velmora/editions/zh-TW/phrases")).isValid()
+        && QResource(QStringLiteral(":/velmora/editions/zh-HK/phrases")).isValid();
+}
+
+void ScriptConverter::setEditionDirectory(const QString &directory)
+{
+    editionDirectoryRef() = directory;
+}
+
+QString ScriptConverter::editionDirectory()
+{
+    return editionDirectoryRef();
+}
 
 struct ScriptConverter::Private
 {
     Script script = Script::Simplified;
-    std::map<Script, opencc::ConverterPtr> open;
+    std::map<Script, std::shared_ptr<const Edition>> open;
     QString error;
 };
 
@@ -235,16 +165,26 @@ bool ScriptConverter::setScript(Script script)
 {
     if (script != Script::Simplified && !d->open.count(script)) {
         QString error;
-        opencc::ConverterPtr converter = openConfig(configName(script), &error);
-        if (!converter) {
+        std::shared_ptr<const Edition> e = openEdition(script, &error);
+        if (!e) {
             d->error = error;
             return false;
         }
-        d->open[script] = converter;
+        d->open[script] = std::move(e);
     }
     d->script = script;
     d->error.clear();
     return true;
+}
+
+Script ScriptConverter::script() const
+{
+    return d->script;
+}
+
+QString ScriptConverter::errorString() const
+{
+    return d->error;
 }
 
 QString ScriptConverter::convert(const QString &simplified, ConversionMap *map) const
@@ -253,175 +193,84 @@ QString ScriptConverter::convert(const QString &simplified, ConversionMap *map) 
         *map = ConversionMap();
     if (d->script == Script::Simplified || simplified.isEmpty())
         return simplified;
-    const opencc::Converter &converter = *d->open.at(d->script);
-    const std::string text = simplified.toStdString();
-    try {
-        if (!map)
-            return QString::fromStdString(converter.Convert(text));
-        std::vector<Origin> origin;
-        const QString result = QString::fromStdString(convertMapped(converter, text, origin));
-        if (result.size() != qsizetype(origin.size()))
-            return QString::fromStdString(converter.Convert(text));
+    const Edition &e = *d->open.at(d->script);
+    QString result;
+    edition::Origins origins;
+    bool stored = false;
+    // A stored text: its edition, read afresh.
+    if (const std::optional<int> number = edition::findInIndex(e.index, simplified))
+        stored = edition::decodeEntry(bytesOf(e.folder + QString::number(*number)), &result, &origins)
+            && origins.size() == size_t(result.size());
+    if (!stored) {
+        origins = edition::identityOrigins(simplified.size());
+        result = edition::replaceMapped(simplified, origins, e.phrases);
+        result = edition::replaceMapped(result, origins, e.corrections);
+        edition::printQuotes(result);
+    }
+    if (map) {
         bool identity = result.size() == simplified.size();
-        for (size_t i = 0; identity && i < origin.size(); ++i)
-            identity = origin[i].start == int(i) && origin[i].end == int(i) + 1;
+        for (size_t i = 0; identity && i < origins.size(); ++i)
+            identity = origins[i].start == int(i) && origins[i].end == int(i) + 1;
         if (!identity) {
             auto units = std::make_shared<ConversionMap::Units>();
-            units->start.resize(origin.size());
-            units->end.resize(origin.size());
-            for (size_t i = 0; i < origin.size(); ++i) {
-                units->start[i] = origin[i].start;
-                units->end[i] = origin[i].end;
+            units->start.resize(origins.size());
+            units->end.resize(origins.size());
+            for (size_t i = 0; i < origins.size(); ++i) {
+                units->start[i] = origins[i].start;
+                units->end[i] = origins[i].end;
             }
             map->m_units = std::move(units);
         }
-        return result;
-    } catch (...) {
-        return simplified; // shown as it is rather than not at all
     }
+    return result;
 }
 
 struct ScriptFolder::Private
 {
-    opencc::ConverterPtr taiwan, hongKong, plain; // tw2sp, hk2s, t2s
-    std::vector<char16_t> folded = std::vector<char16_t>(0x10000, 0); // 0: not asked yet
-
-    QString run(const opencc::ConverterPtr &c, const QString &text) const
-    {
-        try {
-            return QString::fromStdString(c->Convert(text.toStdString()));
-        } catch (...) {
-            return text;
-        }
-    }
-
-    // Asks OpenCC once for all characters not yet known, each on a line of its own.
-    void learn(QStringView text)
-    {
-        QString ask;
-        for (const QChar c : text)
-            if (c.unicode() >= 0x2E80 && !c.isSurrogate() && !folded[c.unicode()]) {
-                folded[c.unicode()] = c.unicode(); // until told otherwise
-                ask += c;
-                ask += u'\n';
-            }
-        if (ask.isEmpty())
-            return;
-        const QStringList before = ask.split(u'\n');
-        const QStringList after = run(hongKong, run(taiwan, ask)).split(u'\n');
-        if (after.size() != before.size())
-            return;
-        for (qsizetype i = 0; i < before.size(); ++i)
-            if (before[i].size() == 1 && after[i].size() == 1)
-                folded[before[i][0].unicode()] = after[i][0].unicode();
-    }
+    QByteArray foldBytes, taiwanBytes, hongKongBytes;
+    edition::CharacterFold fold;
+    edition::PhraseTable taiwan, hongKong; // their words, folded, to Simplified, folded
 };
 
 ScriptFolder::ScriptFolder() : d(std::make_unique<Private>())
 {
-    d->taiwan = openConfig("tw2sp.json", nullptr);
-    d->hongKong = openConfig("hk2s.json", nullptr);
-    d->plain = openConfig("t2s.json", nullptr);
-    if (!d->taiwan || !d->hongKong || !d->plain)
-        d->taiwan = d->hongKong = d->plain = nullptr;
+    d->foldBytes = bytesOf(QStringLiteral("fold"));
+    d->taiwanBytes = bytesOf(QStringLiteral("zh-TW/search"));
+    d->hongKongBytes = bytesOf(QStringLiteral("zh-HK/search"));
+    d->fold = edition::CharacterFold(d->foldBytes);
+    d->taiwan = edition::PhraseTable(d->taiwanBytes);
+    d->hongKong = edition::PhraseTable(d->hongKongBytes);
 }
 
 ScriptFolder::~ScriptFolder() = default;
 
 bool ScriptFolder::isActive() const
 {
-    return d->taiwan != nullptr;
+    return !d->fold.isEmpty();
 }
 
 QString ScriptFolder::foldCharacters(QStringView text) const
 {
-    if (!isActive())
-        return text.toString();
-    d->learn(text);
     QString out(text.size(), Qt::Uninitialized);
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        *o++ = u >= 0x2E80 && !c.isSurrogate() ? d->folded[u] : u;
+        *o++ = u >= 0x2E80 ? d->fold.fold(u) : u;
     }
     return out;
 }
 
 QStringList ScriptFolder::queryForms(const QString &foldedQuery) const
 {
-    QStringList forms{foldCharacters(foldedQuery)};
-    if (!isActive())
-        return forms;
-    for (const opencc::ConverterPtr &c : {d->taiwan, d->hongKong, d->plain}) {
-        const QString form = foldCharacters(d->run(c, foldedQuery));
+    const QString folded = foldCharacters(foldedQuery);
+    QStringList forms{folded};
+    for (const edition::PhraseTable *table : {&d->taiwan, &d->hongKong}) {
+        edition::Origins unused = edition::identityOrigins(folded.size());
+        const QString form = edition::replaceMapped(folded, unused, *table);
         if (!form.isEmpty() && !forms.contains(form))
             forms.append(form);
     }
     return forms;
-}
-
-#else // without OpenCC: Simplified only, and nothing to fold
-
-struct ScriptConverter::Private
-{
-    QString error;
-};
-
-ScriptConverter::ScriptConverter() : d(std::make_unique<Private>()) {}
-ScriptConverter::ScriptConverter(const ScriptConverter &other) : d(std::make_unique<Private>(*other.d)) {}
-ScriptConverter::~ScriptConverter() = default;
-
-bool ScriptConverter::setScript(Script script)
-{
-    if (script == Script::Simplified)
-        return true;
-    d->error = QCoreApplication::translate("velmora::ScriptConverter", "此版本不含繁体转换");
-    return false;
-}
-
-QString ScriptConverter::convert(const QString &simplified, ConversionMap *map) const
-{
-    if (map)
-        *map = ConversionMap();
-    return simplified;
-}
-
-struct ScriptFolder::Private
-{
-};
-
-ScriptFolder::ScriptFolder() : d(std::make_unique<Private>()) {}
-ScriptFolder::~ScriptFolder() = default;
-
-bool ScriptFolder::isActive() const
-{
-    return false;
-}
-
-QString ScriptFolder::foldCharacters(QStringView text) const
-{
-    return text.toString();
-}
-
-QStringList ScriptFolder::queryForms(const QString &foldedQuery) const
-{
-    return {foldedQuery};
-}
-
-#endif
-
-Script ScriptConverter::script() const
-{
-#if VELMORA_HAVE_OPENCC
-    return d->script;
-#else
-    return Script::Simplified;
-#endif
-}
-
-QString ScriptConverter::errorString() const
-{
-    return d->error;
 }
 
 } // namespace velmora

@@ -13,7 +13,8 @@
 namespace velmora {
 
 // The scripts the reader can show the handbook in. The handbook itself is
-// Simplified; the others are made from it by OpenCC, by phrase.
+// Simplified; its Taiwan and Hong Kong editions are made when the program is
+// built (tools/velmora-editions.cpp) and stored in it.
 enum class Script { Simplified, Taiwan, HongKong };
 
 // The script a reader in this locale expects: Taiwan for Traditional Chinese
@@ -21,12 +22,12 @@ enum class Script { Simplified, Taiwan, HongKong };
 // Kong and Macao, Simplified for everything else.
 Script scriptForLocale(const QLocale &locale);
 
-// Whether this build can show Traditional Chinese (it was built with OpenCC).
+// Whether this build holds the Traditional editions.
 bool traditionalDisplayAvailable();
 
 // Where each unit of a converted text came from, so that a position found in
-// the source can be shown in the converted text. Phrase conversion need not
-// keep lengths: s2twp turns 方便面 into 泡麵.
+// the source can be shown in the converted text. Conversion by phrase and the
+// reviewed corrections need not keep lengths.
 class ConversionMap
 {
 public:
@@ -51,20 +52,22 @@ private:
     std::shared_ptr<const Units> m_units;
 };
 
-// Converts the handbook's Simplified text for display in one script.
+// Shows the handbook's Simplified text in one script. A stored entry (or the
+// timetable) comes from its edition, read afresh each time, with the map
+// made at build time; any other text is converted by the edition's phrase
+// table (every phrase the build met, and every character), then the same
+// corrections and quotation marks. Copies share the editions, which are
+// only read, so a copy may convert in another thread.
 class ScriptConverter
 {
 public:
     ScriptConverter();
     ~ScriptConverter();
-    // A copy shares the configurations opened so far. OpenCC only reads them
-    // once they are open, so a copy may convert in another thread.
     ScriptConverter(const ScriptConverter &other);
     ScriptConverter &operator=(const ScriptConverter &) = delete;
 
-    // Switches to a script, opening its OpenCC configuration the first time
-    // (s2twp.json for Taiwan, s2hk.json for Hong Kong). When that fails the
-    // converter keeps the script it had and errorString() says why.
+    // Switches to a script. When its edition is missing the converter keeps
+    // the script it had and errorString() says why.
     bool setScript(Script script);
     Script script() const;
     QString errorString() const;
@@ -73,10 +76,10 @@ public:
     // With a map, also where each part of the result came from.
     QString convert(const QString &simplified, ConversionMap *map = nullptr) const;
 
-    // Where OpenCC's configurations are looked for; empty (the default) for
-    // OpenCC's own data directory.
-    static void setConfigDirectory(const QString &directory);
-    static QString configDirectory();
+    // Where the editions are read from: a folder with zh-TW/ and zh-HK/, or
+    // empty (the default) for the ones stored in the program.
+    static void setEditionDirectory(const QString &directory);
+    static QString editionDirectory();
 
 private:
     struct Private;
@@ -85,8 +88,7 @@ private:
 
 // Folds Chinese text of any script towards Simplified for matching, so that a
 // query typed in Traditional finds the Simplified handbook. Inactive (all
-// folds are identities) without OpenCC or when its reverse configurations
-// cannot be opened.
+// folds are identities) when the program holds no editions.
 class ScriptFolder
 {
 public:
@@ -97,15 +99,14 @@ public:
 
     bool isActive() const;
 
-    // Character by character, so positions carry over: each character as the
-    // Taiwan and Hong Kong reverse conversions (tw2sp, hk2s) turn it alone.
-    // Both sides of a match go through this, since those conversions also
-    // touch a few Simplified characters (抬 becomes 擡).
+    // Character by character, so positions carry over: Unihan's Simplified
+    // variant of each character, or the one the editions print it for. Both
+    // sides of a match go through this.
     QString foldCharacters(QStringView text) const;
 
-    // The already search-folded query and its Simplified readings by phrase
-    // (tw2sp, hk2s, t2s), each folded by characters; distinct, the query's
-    // own form first.
+    // The already search-folded query and its Simplified readings by phrase:
+    // the Taiwan and Hong Kong editions' own words read back (軟體 for 软件),
+    // each folded by characters; distinct, the query's own form first.
     QStringList queryForms(const QString &foldedQuery) const;
 
 private:

@@ -331,10 +331,6 @@ void TForm1::setUpScripts()
         Application::guard([&] { showScript(order[(order.indexOf(m_scripts->script()) + 1) % order.size()]); });
     });
 
-    // A Traditional script converts every entry in the background, from the one shown outwards.
-    m_scripts->convertAhead([](int row) { return loadEntryText(row); }, ListBox1->count(),
-                            [this] { return ListBox1->itemIndex(); });
-
     // The session starts in the locale's script; nothing is stored.
     if (traditionalDisplayAvailable())
         showScript(scriptForLocale(QLocale::system()));

@@ -24,12 +24,6 @@ bool ScriptDisplay::setScript(Script script)
         return true;
     if (!m_converter.setScript(script))
         return false;
-    // Before the panes are shown, so that the worker starts on the neighbours
-    // meanwhile; the pane's own text is converted here and left by the worker.
-    if (script == Script::Simplified || !m_ahead)
-        m_cache.stopWarming();
-    else
-        m_cache.warm(m_converter, m_ahead, m_aheadCount, m_aheadCurrent ? m_aheadCurrent() : 0);
     for (auto &[declared, show] : m_texts)
         show(m_converter.convert(declared));
     for (Pane &p : m_panes) {
@@ -41,15 +35,6 @@ bool ScriptDisplay::setScript(Script script)
     }
     emit scriptChanged(script);
     return true;
-}
-
-void ScriptDisplay::convertAhead(std::function<QString(int)> text, int count, std::function<int()> current)
-{
-    // Converted as a pane holds them, so that the pane finds them.
-    m_ahead = text ? ConversionCache::TextSource([text = std::move(text)](int n) { return asInPane(text(n)); })
-                   : ConversionCache::TextSource();
-    m_aheadCount = count;
-    m_aheadCurrent = std::move(current);
 }
 
 void ScriptDisplay::addText(const QString &declared, std::function<void(const QString &)> show)
@@ -87,7 +72,7 @@ void ScriptDisplay::show(Pane &p, const QString *exactly)
         p.pane->setPlainText(exactly ? *exactly : p.source);
         return;
     }
-    p.shown = m_cache.convert(m_converter, p.source, &p.map);
+    p.shown = m_converter.convert(p.source, &p.map);
     p.pane->setPlainText(p.shown);
 }
 

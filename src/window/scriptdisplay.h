@@ -1,6 +1,5 @@
 #pragma once
 
-#include "conversioncache.h"
 #include "scriptconverter.h"
 #include "textspan.h"
 
@@ -35,21 +34,13 @@ public:
     void addText(const QString &declared, std::function<void(const QString &)> show);
     // A pane whose declared text is taken now; later texts come through showInPane().
     void addPane(QPlainTextEdit *pane);
-    // Shows Simplified text in a pane, converted for the script; a text shown
-    // before in that script comes from the cache. In Simplified the text goes
+    // Shows Simplified text in a pane, converted for the script: a stored
+    // entry comes from its edition, read afresh. In Simplified the text goes
     // in exactly as given.
     void showInPane(QPlainTextEdit *pane, const QString &simplified);
 
     // The text in the script shown.
     QString shown(const QString &simplified) const { return m_converter.convert(simplified); }
-
-    // The texts panes may be given later, by number: whenever a Traditional
-    // script is chosen they are converted in the background, those nearest
-    // current() first, so that showing one then costs no conversion. text()
-    // is called in another thread, current() in this one.
-    void convertAhead(std::function<QString(int)> text, int count, std::function<int()> current);
-    // Pane texts converted so far; for tests and benchmarks.
-    ConversionCache &cache() { return m_cache; }
 
     // The hits of a search in a pane, in the pane's own positions: found in
     // the Simplified text it was given and carried over to the converted one,
@@ -75,11 +66,6 @@ private:
     ScriptConverter m_converter;
     std::vector<std::pair<QString, std::function<void(const QString &)>>> m_texts;
     std::vector<Pane> m_panes;
-    ConversionCache::TextSource m_ahead;
-    int m_aheadCount = 0;
-    std::function<int()> m_aheadCurrent;
-    // Last, so that it goes first: its worker stops before anything else goes.
-    ConversionCache m_cache;
 };
 
 } // namespace velmora
