@@ -9,6 +9,7 @@
 #   ./dev.sh speech    read-aloud through speech-dispatcher and espeak-ng, no sound card needed
 #   ./dev.sh soak      10,000 selections under LeakSanitizer, memory growth checked
 #   ./dev.sh bench     benchmarks against their floors, with ratios
+#   ./dev.sh licences  every file's copyright and licence declared (reuse lint)
 #   ./dev.sh package   staged install checked and validated, then the .deb
 #   ./dev.sh windows   the Windows edition: cross-built, tested under Wine,
 #                      portable zip and installer, the installer tried out
@@ -30,6 +31,8 @@ ACCESSIBILITY_TOOL_PACKAGES=(at-spi2-core python3-pyatspi dbus)
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 DESKTOP_TOOL_PACKAGES=(xvfb xauth x11-utils xdotool strace fontconfig)
 PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file)
+# REUSE's checker for the licences of the source tree.
+LICENCE_PACKAGES=(reuse)
 # MinGW-w64 and Debian's Qt sources and host tools build Qt for Windows; Wine,
 # Xvfb and xdotool run the tests and the installer; NSIS makes the installer.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
@@ -156,6 +159,12 @@ cmd_bench() {
     bench_tables | python3 bench/regressions.py ${VELMORA_BENCH_RECORD:+--record} bench/baseline.tsv
 }
 
+# Every file has its copyright and licence (LICENSES/ and .reuse/dep5).
+cmd_licences() {
+    install_missing "${LICENCE_PACKAGES[@]}"
+    reuse lint
+}
+
 cmd_package() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     build "$BUILD_DIR"
@@ -206,7 +215,8 @@ case "${1:-}" in
     speech) cmd_speech ;;
     soak) cmd_soak ;;
     bench) cmd_bench ;;
+    licences) cmd_licences ;;
     package) cmd_package ;;
     windows) cmd_windows ;;
-    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | atspi | speech | soak | bench | package | windows" >&2; exit 2 ;;
+    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | atspi | speech | soak | bench | licences | package | windows" >&2; exit 2 ;;
 esac
