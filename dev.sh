@@ -10,7 +10,7 @@
 #   ./dev.sh soak      10,000 selections under LeakSanitizer, memory growth checked
 #   ./dev.sh bench     benchmarks against their floors, with ratios
 #   ./dev.sh licences  every file's copyright and licence declared (reuse lint)
-#   ./dev.sh package   staged install checked and validated, then the .deb
+#   ./dev.sh package   staged install checked and validated, then the .deb and lintian
 #   ./dev.sh windows   the Windows edition: cross-built, tested under Wine,
 #                      portable zip and installer, the installer tried out
 set -euo pipefail
@@ -30,7 +30,7 @@ SPEECH_PACKAGES=(speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 ACCESSIBILITY_TOOL_PACKAGES=(at-spi2-core python3-pyatspi dbus)
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 DESKTOP_TOOL_PACKAGES=(xvfb xauth x11-utils xdotool strace fontconfig)
-PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file)
+PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file lintian)
 # REUSE's checker for the licences of the source tree.
 LICENCE_PACKAGES=(reuse)
 # MinGW-w64 and Debian's Qt sources and host tools build Qt for Windows; Wine,
@@ -177,6 +177,8 @@ cmd_package() {
     appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml
     (cd "$BUILD_DIR" && cpack -G DEB)
     ls "$BUILD_DIR"/velmora_*.deb
+    # Debian's own checks of the package: any error or warning fails.
+    lintian --fail-on error,warning "$BUILD_DIR"/velmora_*.deb
 }
 
 cmd_windows() {
