@@ -202,6 +202,7 @@ cmd_windows() {
     local unpacked; unpacked=$(mktemp -d)
     unzip -q "$zip" -d "$unpacked"
     python3 windows/pe.py deps "$unpacked/velmora-$version-win64"
+    python3 windows/pe.py notices "$unpacked/velmora-$version-win64"
     rm -rf "$unpacked"
     windows/installer-check.sh "$setup" "$dir/screenshots"
     ls -l "$zip" "$setup"

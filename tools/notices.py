@@ -2,13 +2,17 @@
 """Writes a package's licence file from a template, taking every licence text
 from a file on the machine or in the source tree, never from a copy typed in.
 
-  notices.py fill TEMPLATE OUTPUT ROOT
+  notices.py fill TEMPLATE OUTPUT ROOT [utf-8|windows|utf-16]
       Each template line "@include PATH@" becomes PATH's text, indented by
       one space with "." for empty lines, as a Debian copyright file's
       licence paragraph wants; "@verbatim PATH@" copies it as it is.
       "... from TEXT" starts at PATH's first line containing TEXT, "... to
-      TEXT" ends at the next such line; the common indent is removed. A
-      relative PATH is under ROOT. Fails on a missing file or TEXT.
+      TEXT" ends at the next such line, "... until TEXT" just before it; a
+      TEXT ending in "$" is a whole line. The common indent is removed.
+      "@licence PATH NAME@" is the stand-alone "License: NAME" paragraph of
+      a Debian copyright file. A relative PATH is under ROOT. Fails on a
+      missing file, TEXT or paragraph. The encoding is UTF-8 with LF, or
+      for Windows UTF-8 or UTF-16 with a byte order mark and CRLF.
 
   notices.py qt-parts QT_BUILD QT_SOURCE FILE...
       Which of Qt's third-party parts (its qt_attribution.json entries) each
@@ -26,50 +30,88 @@ import os
 import re
 import sys
 
-DIRECTIVE = re.compile(r'^@(include|verbatim) (\S+?)(?: from (.+?))?(?: to (.+?))?@$')
+DIRECTIVE = re.compile(r'^@(include|verbatim) (\S+?)(?: from (.+?))?(?: (to|until) (.+?))?@$')
+LICENCE = re.compile(r'^@licence (\S+) (\S+)@$')
 
 
 def find(lines, text, path, after=0):
-    at = next((i for i in range(after, len(lines)) if text in lines[i]), None)
+    exact = text.endswith('$')  # "TEXT$": the whole line, not a part of it
+    text = text.rstrip('$')
+    at = next((i for i in range(after, len(lines))
+               if (lines[i].strip() == text.strip() if exact else text in lines[i])), None)
     if at is None:
         raise SystemExit(f'notices.py: "{text}" is not in {path}')
     return at
 
 
-def read_text(path, start=None, end=None):
-    with open(path, encoding='utf-8-sig') as f:
-        lines = [line.rstrip() for line in f.read().splitlines()]
-    first = find(lines, start, path) if start else 0
-    last = find(lines, end, path, first) + 1 if end else len(lines)
-    lines = lines[first:last]
+def trimmed(lines, path):
     while lines and not lines[0]:
         lines.pop(0)
     while lines and not lines[-1]:
         lines.pop()
     if not lines:
-        raise SystemExit(f'notices.py: {path} has no text')
+        raise SystemExit(f'notices.py: {path} has no text there')
     indent = min(len(l) - len(l.lstrip(' ')) for l in lines if l)
     return [l[indent:] for l in lines]
 
 
-def fill(template, output, root):
+def read_lines(path):
+    with open(path, encoding='utf-8-sig') as f:
+        return [line.rstrip() for line in f.read().splitlines()]
+
+
+def read_text(path, start=None, how=None, end=None):
+    lines = read_lines(path)
+    first = find(lines, start, path) if start else 0
+    last = len(lines)
+    if end:
+        last = find(lines, end, path, first + 1) + (1 if how == 'to' else 0)
+    return trimmed(lines[first:last], path)
+
+
+def licence_paragraph(path, name):
+    """A Debian copyright file's stand-alone licence paragraph, as plain text."""
+    lines = read_lines(path)
+    for i, line in enumerate(lines):
+        if line == f'License: {name}' and (i == 0 or not lines[i - 1]):
+            body = []
+            for l in lines[i + 1:]:
+                if not l.startswith((' ', '\t')):
+                    break
+                body.append('' if l.strip() == '.' else l)
+            if body:
+                return [line] + trimmed(body, path)
+    raise SystemExit(f'notices.py: no stand-alone "License: {name}" paragraph in {path}')
+
+
+def fill(template, output, root, encoding='utf-8'):
     out = []
     with open(template, encoding='utf-8') as f:
         for line in f.read().splitlines():
-            m = DIRECTIVE.match(line)
+            m, lm = DIRECTIVE.match(line), LICENCE.match(line)
+            if lm:
+                out.extend(licence_paragraph(os.path.join(root, lm.group(1)), lm.group(2)))
+                continue
             if not m:
                 out.append(line)
                 continue
-            kind, path, start, end = m.groups()
-            lines = read_text(os.path.join(root, path), start, end)
+            kind, path, start, how, end = m.groups()
+            lines = read_text(os.path.join(root, path), start, how, end)
             if kind == 'verbatim':
                 out.extend(lines)
             else:
                 # A licence paragraph's body: no tabs, "." for an empty line.
                 out.extend(' ' + l.expandtabs(8) if l else ' .' for l in lines)
+    write(output, out, encoding)
+
+
+def write(output, lines, encoding):
+    """utf-8: Debian's form; windows: UTF-8 with a byte order mark and CRLF;
+    utf-16: UTF-16LE with a byte order mark and CRLF, for NSIS's licence page."""
+    codec = {'utf-8': 'utf-8', 'windows': 'utf-8-sig', 'utf-16': 'utf-16'}[encoding]
     tmp = output + '.tmp'
-    with open(tmp, 'w', encoding='utf-8', newline='\n') as f:
-        f.write('\n'.join(out) + '\n')
+    with open(tmp, 'w', encoding=codec, newline='\n' if encoding == 'utf-8' else '\r\n') as f:
+        f.write('\n'.join(lines) + '\n')
     os.replace(tmp, output)
 
 
@@ -135,6 +177,11 @@ def qt_parts(build, source, targets):
             rule, inputs = statements[node]
             if node.endswith('.obj') or node.endswith('.o'):
                 sources.update(os.path.realpath(os.path.join(build, p)) for p in inputs + headers.get(node, []))
+                # A generated source (rcc's for a resource file) brings what it was made from.
+                for p in inputs:
+                    made = statements.get(os.path.relpath(os.path.join(build, p), build))
+                    if p.endswith(('.c', '.cpp')) and made:
+                        sources.update(os.path.realpath(os.path.join(build, q)) for q in made[1])
             else:
                 todo.extend(p for p in inputs if p.endswith(('.obj', '.o', '.a')))
         if not seen:
@@ -150,20 +197,21 @@ def qt_parts(build, source, targets):
 
 
 def qt_notices(source, parts, output):
-    wanted = []
+    wanted = {}
     with open(parts, encoding='utf-8') as f:
         for line in f:
             if line.strip() and not line.startswith('#'):
-                part = line.split()[1]
-                if part not in wanted:
-                    wanted.append(part)
+                target, part = line.split()
+                wanted.setdefault(part, []).append(os.path.basename(target))
     entries = {f"{folder}#{entry['Id']}": (folder, entry) for folder, entry in attributions(source)}
-    out = []
-    for part in wanted:
+    out = ["Third-party parts of Qt in the Qt files shipped with this program, with their notices",
+           "本程序所附 Qt 文件中的第三方组件及其声明", ""]
+    for part, targets in wanted.items():
         if part not in entries:
             raise SystemExit(f'notices.py: {part} is not among the attributions in {source}')
         folder, e = entries[part]
-        out += ['=' * 72, e.get('Name', e['Id']) + (f" {e['Version']}" if e.get('Version') else ''), '']
+        out += ['=' * 72, e.get('Name', e['Id']) + (f" {e['Version']}" if e.get('Version') else ''), '',
+                'In: ' + ', '.join(targets)]
         for key, label in (('Description', ''), ('QtUsage', ''), ('Homepage', 'Home page: '),
                            ('LicenseId', 'Licence: '), ('License', 'Licence: ')):
             if e.get(key) and not (key == 'License' and e.get('LicenseId')):
@@ -173,12 +221,11 @@ def qt_notices(source, parts, output):
         if e.get('LicenseFile'):
             out += [''] + read_text(os.path.join(source, folder, e['LicenseFile']))
         out.append('')
-    with open(output, 'w', encoding='utf-8', newline='\r\n') as f:
-        f.write('\n'.join(out) + '\n')
+    write(output, out, 'windows')
 
 
 if __name__ == '__main__':
-    if len(sys.argv) == 5 and sys.argv[1] == 'fill':
+    if len(sys.argv) in (5, 6) and sys.argv[1] == 'fill':
         fill(*sys.argv[2:])
         sys.exit(0)
     if len(sys.argv) >= 5 and sys.argv[1] == 'qt-parts':

@@ -67,6 +67,9 @@ if(VELMORA_QT_TRANSLATION)
   install(FILES ${VELMORA_QT_TRANSLATION} DESTINATION translations)
 endif()
 
+# Velmora's, Qt's and the compiler runtime's licences, and the installer's licence page.
+include(${_win}/licences.cmake)
+
 # The portable zip and the per-user installer, from the same install rules.
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME Velmora)
