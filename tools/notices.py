@@ -56,8 +56,11 @@ def trimmed(lines, path):
 
 
 def read_lines(path):
-    with open(path, encoding='utf-8-sig') as f:
-        return [line.rstrip() for line in f.read().splitlines()]
+    try:
+        with open(path, encoding='utf-8-sig') as f:
+            return [line.rstrip() for line in f.read().splitlines()]
+    except OSError as e:
+        raise SystemExit(f'notices.py: {path}: {e.strerror}')
 
 
 def read_text(path, start=None, how=None, end=None):
