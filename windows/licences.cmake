@@ -41,9 +41,12 @@ velmora_fill(${_win}/data-sources.txt.in ${_lic}/Data-sources.txt windows
              /usr/share/common-licenses/Apache-2.0)
 velmora_fill(${_win}/mingw-runtime.txt.in ${_lic}/MinGW-w64-runtime.txt windows
              /usr/share/doc/gcc-mingw-w64-base/copyright /usr/share/doc/mingw-w64-common/copyright)
-# NSIS's licence page reads UTF-16 text with a byte order mark.
+# NSIS's licence page reads UTF-16 text with a byte order mark. CPack wants
+# the file when it is configured, so it is written then.
 set(VELMORA_LICENCE_PAGE ${CMAKE_CURRENT_BINARY_DIR}/licence-page.txt)
-velmora_fill(${_win}/licence-page.txt.in ${VELMORA_LICENCE_PAGE} utf-16
+execute_process(COMMAND ${Python3_EXECUTABLE} ${_notices} fill ${_win}/licence-page.txt.in
+                        ${VELMORA_LICENCE_PAGE} ${PROJECT_SOURCE_DIR} utf-16 COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_notices} ${_win}/licence-page.txt.in
              ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt)
 # Qt's third-party parts in the DLLs shipped, as windows/qt-parts.txt lists them.
 add_custom_command(OUTPUT ${_lic}/Qt-third-party.txt
