@@ -10,7 +10,8 @@
 #   ./dev.sh orca      Orca speaking Chinese drives the reader by keys; what it says is checked
 #   ./dev.sh soak      10,000 selections under LeakSanitizer, memory growth checked
 #   ./dev.sh bench     benchmarks against their floors, with ratios
-#   ./dev.sh package   staged install checked and validated, then the .deb
+#   ./dev.sh licences  every file's copyright and licence declared (reuse lint)
+#   ./dev.sh package   staged install checked and validated, then the .deb and lintian
 #   ./dev.sh windows   the Windows edition: cross-built, tested under Wine,
 #                      portable zip and installer, the installer tried out
 set -euo pipefail
@@ -39,7 +40,9 @@ ORCA_PACKAGES=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xvfb
                gir1.2-atspi-2.0 libao4 x11-utils qt6-speech-speechd-plugin locales at-spi2-core dbus)
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 DESKTOP_TOOL_PACKAGES=(xvfb xauth x11-utils xdotool strace fontconfig)
-PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file)
+PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream file lintian)
+# REUSE's checker for the licences of the source tree.
+LICENCE_PACKAGES=(reuse)
 # MinGW-w64 and Debian's Qt sources and host tools build Qt for Windows; Wine,
 # Xvfb and xdotool run the tests and the installer; NSIS makes the installer.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
@@ -184,6 +187,12 @@ cmd_bench() {
     bench_tables | python3 bench/regressions.py ${VELMORA_BENCH_RECORD:+--record} bench/baseline.tsv
 }
 
+# Every file has its copyright and licence (LICENSES/ and .reuse/dep5).
+cmd_licences() {
+    install_missing "${LICENCE_PACKAGES[@]}"
+    reuse lint
+}
+
 cmd_package() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     build "$BUILD_DIR"
@@ -199,6 +208,8 @@ cmd_package() {
     appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml
     (cd "$BUILD_DIR" && cpack -G DEB)
     ls "$BUILD_DIR"/velmora_*.deb
+    # Debian's own checks of the package: any error or warning fails.
+    lintian --fail-on error,warning "$BUILD_DIR"/velmora_*.deb
 }
 
 cmd_windows() {
@@ -230,6 +241,7 @@ cmd_windows() {
     python3 windows/pe.py deps "$unpacked/velmora-$version-win64"
     # No DLL imported by a path, none looked for outside the program's folder and Windows.
     python3 tests/dynamic-sections.py windows "$unpacked/velmora-$version-win64"
+    python3 windows/pe.py notices "$unpacked/velmora-$version-win64"
     rm -rf "$unpacked"
     windows/installer-check.sh "$setup" "$dir/screenshots"
     ls -l "$zip" "$setup"
@@ -246,7 +258,8 @@ case "${1:-}" in
     orca) cmd_orca ;;
     soak) cmd_soak ;;
     bench) cmd_bench ;;
+    licences) cmd_licences ;;
     package) cmd_package ;;
     windows) cmd_windows ;;
-    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | atspi | speech | orca | soak | bench | package | windows" >&2; exit 2 ;;
+    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | atspi | speech | orca | soak | bench | licences | package | windows" >&2; exit 2 ;;
 esac

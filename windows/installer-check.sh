@@ -46,7 +46,8 @@ dir=$(winepath -u "$dir_win" 2>/dev/null)
 for f in velmora.exe Uninstall.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6PrintSupport.dll \
          platforms/qwindows.dll styles/qwindowsvistastyle.dll \
          libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll translations/qtbase_zh_CN.qm \
-         translations/qtbase_zh_TW.qm; do
+         translations/qtbase_zh_TW.qm \
+         licenses/README.txt licenses/Qt-third-party.txt licenses/MinGW-w64-runtime.txt; do
     [ -f "$dir/$f" ] || fail "no $f in $dir_win"
 done
 say "installed into $dir_win: $(find "$dir" -type f | wc -l) files"

@@ -5,6 +5,8 @@
                                   101 texts byte for byte, manifest, version, icon
   pe.py deps FOLDER               every DLL that a program or DLL in FOLDER
                                   imports is in FOLDER or part of Windows
+  pe.py notices FOLDER            every program and DLL in FOLDER has its
+                                  licence and texts in FOLDER/licenses
 """
 import os
 import struct
@@ -222,10 +224,71 @@ def check_deps(folder):
     return not missing
 
 
+def licence_index(path):
+    """[(files, texts)] from the index's "Files:" and "Texts:" fields."""
+    paragraphs, fields, key = [], {}, None
+    with open(path, encoding='utf-8-sig') as f:
+        for line in f.read().splitlines() + ['']:
+            if not line.strip():
+                if 'Files' in fields:
+                    paragraphs.append((fields['Files'].split(), fields.get('Texts', '').split()))
+                fields, key = {}, None
+            elif line[0].isspace() and key:
+                fields[key] += ' ' + line.strip()
+            elif ':' in line and not line[0].isspace():
+                key, value = line.split(':', 1)
+                fields[key] = value.strip()
+    return paragraphs
+
+
+def check_notices(folder):
+    lic = os.path.join(folder, 'licenses')
+    index = os.path.join(lic, 'README.txt')
+    problems = []
+    if not os.path.isfile(index):
+        problems.append(f'no licence index {os.path.relpath(index, folder)}')
+        paragraphs = []
+    else:
+        paragraphs = licence_index(index)
+    covered, used = {}, set()
+    for files, texts in paragraphs:
+        if not texts:
+            problems.append(f'{" ".join(files)}: no licence texts named')
+        for t in texts:
+            used.add(t)
+            p = os.path.join(lic, t)
+            if not os.path.isfile(p) or os.path.getsize(p) < 200:
+                problems.append(f'{" ".join(files)}: licence text {t} is missing or empty')
+        for name in files:
+            covered[name.lower()] = texts
+            if not os.path.isfile(os.path.join(folder, name)):
+                problems.append(f'the index names {name}, which is not shipped')
+    shipped = 0
+    for dirpath, _, files in os.walk(folder):
+        for f in sorted(files):
+            rel = os.path.relpath(os.path.join(dirpath, f), folder).replace(os.sep, '/')
+            if rel.lower().endswith(('.exe', '.dll')):
+                shipped += 1
+                if rel.lower() not in covered:
+                    problems.append(f'{rel} has no licence in the index')
+    if os.path.isdir(lic):
+        for t in sorted(os.listdir(lic)):
+            if t != 'README.txt' and t not in used:
+                problems.append(f'licenses/{t} belongs to no shipped file')
+    for p in problems:
+        print('FAIL: ' + p)
+    if not problems:
+        print(f'ok: each of the {shipped} programs and DLLs in {folder} has its licence and '
+              f'texts ({len(used)} texts in licenses)')
+    return not problems
+
+
 if __name__ == '__main__':
     if len(sys.argv) == 4 and sys.argv[1] == 'records':
         sys.exit(0 if check_records(sys.argv[2], sys.argv[3]) else 1)
     if len(sys.argv) == 3 and sys.argv[1] == 'deps':
         sys.exit(0 if check_deps(sys.argv[2]) else 1)
+    if len(sys.argv) == 3 and sys.argv[1] == 'notices':
+        sys.exit(0 if check_notices(sys.argv[2]) else 1)
     print(__doc__, file=sys.stderr)
     sys.exit(2)

@@ -68,6 +68,9 @@ foreach(_qm IN LISTS VELMORA_QT_TRANSLATIONS)
   install(FILES ${_qm} DESTINATION translations)
 endforeach()
 
+# Velmora's, Qt's and the compiler runtime's licences, and the installer's licence page.
+include(${_win}/licences.cmake)
+
 # The portable zip and the per-user installer, from the same install rules.
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME Velmora)
