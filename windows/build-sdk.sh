@@ -27,13 +27,18 @@ fi
 say "building Qt $QT_VERSION for Windows into $SDK"
 say "the first build takes about half an hour on two cores; later runs reuse it"
 mkdir -p "$CACHE/apt/lists/partial" "$CACHE/src"
-# A private apt configuration, so the system's sources stay as they are.
-cat > "$CACHE/apt/sources.list" <<SRC
-deb-src http://deb.debian.org/debian bookworm main
-deb-src http://deb.debian.org/debian bookworm-updates main
-deb-src http://deb.debian.org/debian-security bookworm-security main
-SRC
-apt_private=(-o "Dir::Etc::SourceList=$CACHE/apt/sources.list" -o "Dir::Etc::SourceParts=-"
+# A private apt configuration, so the system's sources stay as they are: the
+# archives the machine's own apt entries name, as source entries.
+apt_files=()
+[ -f /etc/apt/sources.list ] && apt_files+=(/etc/apt/sources.list)
+for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && apt_files+=("$f")
+done
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+mkdir -p "$CACHE/apt/sources.list.d"
+: >"$CACHE/apt/sources.list"
+python3 "$here/deb-src-sources.py" "$codename" "${apt_files[@]}" >"$CACHE/apt/sources.list.d/velmora-src.sources"
+apt_private=(-o "Dir::Etc::SourceList=$CACHE/apt/sources.list" -o "Dir::Etc::SourceParts=$CACHE/apt/sources.list.d"
              -o "Dir::State::Lists=$CACHE/apt/lists" -o "Dir::Cache=$CACHE/apt/cache")
 mkdir -p "$CACHE/apt/cache/archives/partial"
 
