@@ -17,6 +17,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 mkdir -p "$shots"
 
+# One display for every Wine process of the run: Wine's desktop process,
+# started by the first, serves the later ones too.
+. "$here/../tests/xvfb.sh"
+start_xvfb 1280x800
+
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 reg() { "$wine_run" reg "$@" >/dev/null 2>&1; }
 
@@ -74,8 +79,6 @@ mark_rows() {
 
 echo "sapi-check: the real program, F5 on entry 9"
 rm -f "$calls"
-. "$here/../tests/xvfb.sh"
-start_xvfb 1280x800
 unset QT_QPA_PLATFORM
 VELMORA_SAPI_MS=2500 "$wine_run" "$exe" &
 app_pid=$!
