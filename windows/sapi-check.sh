@@ -23,7 +23,10 @@ mkdir -p "$shots"
 start_xvfb 1280x800
 
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
-reg() { "$wine_run" reg "$@" >/dev/null 2>&1; }
+reg() { "$wine_run" reg "$@" >/dev/null 2>&1 || { echo "sapi-check: reg $* failed"; return 1; }; }
+# A test before this one may have left the prefix's server up, tied to a
+# display that is gone: wait for it to end first.
+WINEPREFIX=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$wine_run") wineserver -w || true
 
 clsid='HKLM\Software\Classes\CLSID\{96749377-3391-11D2-9EE3-00C04F797396}\InprocServer32'
 tokens='HKLM\Software\Microsoft\Speech\Voices\Tokens'
