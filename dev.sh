@@ -243,7 +243,8 @@ cmd_windows() {
     python3 tests/dynamic-sections.py windows "$unpacked/velmora-$version-win64"
     python3 windows/pe.py notices "$unpacked/velmora-$version-win64"
     rm -rf "$unpacked"
-    windows/installer-check.sh "$setup" "$dir/screenshots"
+    windows/installer-check.sh "$setup" "$dir/screenshots" \
+        "$(sed -n 's/^VELMORA_PUBLISHER_SITE_HOST:STRING=//p' "$dir/CMakeCache.txt")"
     ls -l "$zip" "$setup"
     say "Windows edition done in $((SECONDS - started)) s"
 }

@@ -431,13 +431,18 @@ void TestReadAloud::missingEngineOrVoiceChangesNothing_data()
     const QList<SpeechVoice> others = {{"English (Great Britain)", QLocale(QLocale::English, QLocale::UnitedKingdom)},
                                        {"Chinese (Cantonese)", QLocale(QLocale::Cantonese)},
                                        {"Hakka Chinese", QLocale::c()}};
-    // Built without speech there is nothing to install.
+    // Built without speech there is nothing to install; nor is there on Windows.
+#if defined(Q_OS_WIN)
+    const QStringList both{"Windows 的语音服务"};
+    const QStringList addVoice{"中文", "设置 → 时间和语言 → 语音"};
+#else
     const QStringList both = VELMORA_HAVE_SPEECH ? QStringList{"speech-dispatcher 和", "speech-dispatcher-espeak-ng"}
                                                  : QStringList{"此版本不带语音引擎"};
+    const QStringList addVoice{"中文", "speech-dispatcher-espeak-ng"};
+#endif
     QTest::newRow("no engine") << int(SpeechEngine::State::Unavailable) << false << none << both;
     QTest::newRow("engine found unreachable") << int(SpeechEngine::State::Connecting) << true << none << both;
-    QTest::newRow("no Mandarin voice") << int(SpeechEngine::State::Ready) << false << others
-                                       << QStringList{"中文", "speech-dispatcher-espeak-ng"};
+    QTest::newRow("no Mandarin voice") << int(SpeechEngine::State::Ready) << false << others << addVoice;
 }
 
 void TestReadAloud::missingEngineOrVoiceChangesNothing()
@@ -713,9 +718,16 @@ void TestReadAloud::voiceMenuSaysWhatIsMissing_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("status");
     QTest::newRow("still connecting") << int(SpeechEngine::State::Connecting) << "正在查找中文语音…" << "";
+#if defined(Q_OS_WIN)
+    QTest::newRow("no Mandarin voice") << int(SpeechEngine::State::Ready) << "没有中文语音：请在“设置 → 时间和语言 → 语音”中添加"
+                                       << "";
+#else
     QTest::newRow("no Mandarin voice") << int(SpeechEngine::State::Ready) << "没有中文语音：请安装 speech-dispatcher-espeak-ng"
                                        << "";
-#if VELMORA_HAVE_SPEECH
+#endif
+#if defined(Q_OS_WIN)
+    const char *noEngine = "Windows 的语音服务"; // part of Windows
+#elif VELMORA_HAVE_SPEECH
     const char *noEngine = "speech-dispatcher 和"; // what to install
 #else
     const char *noEngine = "此版本不带语音引擎"; // nothing to install in this edition

@@ -2,12 +2,16 @@
 # Builds the Qt SDK for Windows that the Windows edition links, from Debian's
 # own Qt sources, once; later runs find it in the cache and return at once.
 #   windows/build-sdk.sh        prints the SDK's folder on standard output
+#   VELMORA_SDK_JOBS=N windows/build-sdk.sh   at most N compile jobs (all cores otherwise)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 QT_VERSION=6.4.2
 TRIPLE=x86_64-w64-mingw32
 CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/velmora
-SDK=$CACHE/qt-$QT_VERSION-$TRIPLE-gcc12-posix
+# Only what the edition links and loads; "lean" keeps it apart from the fuller
+# SDK that earlier versions of this script built into the same cache.
+FLAVOUR=lean
+SDK=$CACHE/qt-$QT_VERSION-$TRIPLE-gcc12-posix-$FLAVOUR
 say() { printf 'velmora: %s\n' "$*" >&2; }
 
 if [ -f "$SDK/.complete" ]; then
@@ -27,13 +31,18 @@ fi
 say "building Qt $QT_VERSION for Windows into $SDK"
 say "the first build takes about half an hour on two cores; later runs reuse it"
 mkdir -p "$CACHE/apt/lists/partial" "$CACHE/src"
-# A private apt configuration, so the system's sources stay as they are.
-cat > "$CACHE/apt/sources.list" <<SRC
-deb-src http://deb.debian.org/debian bookworm main
-deb-src http://deb.debian.org/debian bookworm-updates main
-deb-src http://deb.debian.org/debian-security bookworm-security main
-SRC
-apt_private=(-o "Dir::Etc::SourceList=$CACHE/apt/sources.list" -o "Dir::Etc::SourceParts=-"
+# A private apt configuration, so the system's sources stay as they are: the
+# archives the machine's own apt entries name, as source entries.
+apt_files=()
+[ -f /etc/apt/sources.list ] && apt_files+=(/etc/apt/sources.list)
+for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && apt_files+=("$f")
+done
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+mkdir -p "$CACHE/apt/sources.list.d"
+: >"$CACHE/apt/sources.list"
+python3 "$here/deb-src-sources.py" "$codename" "${apt_files[@]}" >"$CACHE/apt/sources.list.d/velmora-src.sources"
+apt_private=(-o "Dir::Etc::SourceList=$CACHE/apt/sources.list" -o "Dir::Etc::SourceParts=$CACHE/apt/sources.list.d"
              -o "Dir::State::Lists=$CACHE/apt/lists" -o "Dir::Cache=$CACHE/apt/cache")
 mkdir -p "$CACHE/apt/cache/archives/partial"
 
@@ -63,18 +72,27 @@ elif ! patch -d "$src" -p1 -R -s --dry-run <"$fix" >/dev/null 2>&1; then
     exit 1
 fi
 
-build=$CACHE/build-qtbase-$QT_VERSION-$TRIPLE
+# The edition links Core, Gui, Widgets, PrintSupport and (its tests) Test, and
+# loads the windows platform plugin, the windowsvista style and, in the tests,
+# offscreen. None of these use Concurrent, Xml, Sql, Network or D-Bus; images
+# are its own PNGs and Qt's built-in formats, so no image-format plugins (nor
+# the bundled libjpeg); Direct2D is a second Windows platform plugin it never
+# asks for; the Windows plugin draws without OpenGL.
+lean=(-DFEATURE_opengl=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_network=OFF
+      -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_direct2d=OFF
+      -DFEATURE_imageformatplugin=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+      -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF)
+build=$CACHE/build-qtbase-$QT_VERSION-$TRIPLE-$FLAVOUR
 host=/usr/lib/x86_64-linux-gnu/cmake
 cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$SDK" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host" \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_SHARED_LIBS=ON \
-    -DFEATURE_opengl=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_network=OFF \
-    -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF \
-    -DFEATURE_printsupport=ON -DFEATURE_testlib=ON -DFEATURE_widgets=ON >&2
+    -DFEATURE_printsupport=ON -DFEATURE_testlib=ON -DFEATURE_widgets=ON \
+    "${lean[@]}" >&2
 # Ninja prints its [n/total] progress.
-cmake --build "$build" --parallel "$(nproc)" >&2
+cmake --build "$build" --parallel "${VELMORA_SDK_JOBS:-$(nproc)}" >&2
 cmake --install "$build" >&2
 touch "$SDK/.complete"
 say "Qt for Windows ready in $SDK"

@@ -3,10 +3,11 @@
 # install, the installed files, shortcut and Apps & Features entry, the
 # installed program started on its own files alone, seen and photographed on
 # each page, closed with 退出, then a silent uninstall that leaves nothing.
-#   windows/installer-check.sh SETUP_EXE SCREENSHOT_DIR
+#   windows/installer-check.sh SETUP_EXE SCREENSHOT_DIR HOST   (HOST: the publisher's site)
 set -euo pipefail
 setup=$(realpath "${1:?usage: installer-check.sh SETUP_EXE SCREENSHOT_DIR}")
-shots=${2:?usage: installer-check.sh SETUP_EXE SCREENSHOT_DIR}
+shots=${2:?usage: installer-check.sh SETUP_EXE SCREENSHOT_DIR HOST}
+host=${3:?usage: installer-check.sh SETUP_EXE SCREENSHOT_DIR HOST}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 mkdir -p "$shots"
@@ -36,6 +37,12 @@ reg_value() { # KEY NAME: the value's data, or nothing
     wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" '$1 == n { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
+name='Velmora 排毒养生手册'
+# reg query prints through the console's code page; an export is UTF-16.
+reg_unicode() { # KEY NAME
+    wine reg export "$1" "$work/key.reg" /y >/dev/null 2>&1 || return 0
+    iconv -f UTF-16 -t UTF-8 "$work/key.reg" | tr -d '\r' | sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p"
+}
 
 say "silent install of $(basename "$setup")"
 wine "$setup" /S
@@ -51,9 +58,11 @@ for f in velmora.exe Uninstall.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
     [ -f "$dir/$f" ] || fail "no $f in $dir_win"
 done
 say "installed into $dir_win: $(find "$dir" -type f | wc -l) files"
-shortcut=$(find "$WINEPREFIX/drive_c/users" -path '*Start Menu/Programs/Velmora.lnk')
-[ -n "$shortcut" ] || fail "no Start-menu shortcut"
-[ "$(reg_value "$key" DisplayName)" = Velmora ] || fail "no DisplayName in $key"
+shortcut=$(find "$WINEPREFIX/drive_c/users" -path "*Start Menu/Programs/$name.lnk")
+[ -n "$shortcut" ] || fail "no Start-menu shortcut '$name'"
+shown=$(reg_unicode "$key" DisplayName)
+[ "$shown" = "$name" ] || fail "DisplayName in $key is '$shown', not '$name'"
+[ "$(reg_value "$key" URLInfoAbout)" = "http://$host/" ] || fail "URLInfoAbout is not the publisher's site"
 [ "$(reg_value "$key" DisplayVersion)" = 1.0.0.0 ] || fail "DisplayVersion is not 1.0.0.0"
 [ "$(reg_value "$key" InstallLocation)" = "$dir_win" ] || fail "InstallLocation is not $dir_win"
 uninstall=$(reg_value "$key" QuietUninstallString)
@@ -80,6 +89,16 @@ xdotool key ctrl+2
 shot 3-timetable
 xdotool key ctrl+3
 shot 4-about
+# While it runs, neither the uninstaller nor the installer may go ahead: each
+# waits for it (silently, ten seconds), then gives up with everything in place.
+say "uninstalling and installing while it runs"
+stamp=$(stat -c %Y "$dir/velmora.exe")
+wine "$dir_win\\Uninstall.exe" /S "_?=$dir_win" && fail "the uninstaller reported success while the program ran"
+[ -f "$dir/velmora.exe" ] && [ -f "$dir/Qt6Core.dll" ] || fail "the uninstaller removed files while the program ran"
+wine reg query "$key" >/dev/null 2>&1 || fail "the uninstaller removed $key while the program ran"
+wine "$setup" /S && fail "the installer reported success while the program ran"
+[ "$(stat -c %Y "$dir/velmora.exe")" = "$stamp" ] || fail "the installer replaced velmora.exe while it ran"
+say "both stopped and left the installed copy as it was"
 click 715 562 # 退出
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not exit on 退出"

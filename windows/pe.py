@@ -175,8 +175,12 @@ def check_records(exe, content):
                 for _, _, values in tables:
                     for k, v, _ in values:
                         strings[k] = v.decode('utf-16-le').rstrip('\0')
-        need(strings == {'FileVersion': '1.0.0.0', 'ProductVersion': '1.0.0.0'},
-             f'version strings exactly FileVersion and ProductVersion 1.0.0.0 ({strings})')
+        name = 'Velmora 排毒养生手册'
+        need(strings == {'FileVersion': '1.0.0.0', 'ProductVersion': '1.0.0.0', 'FileDescription': name,
+                         'ProductName': name, 'CompanyName': 'Tarsilo'},
+             f'version strings: 1.0.0.0, the Chinese name as description and product, the publisher ({strings})')
+        tables = [tkey for ckey, _, tables in children if ckey == 'StringFileInfo' for tkey, _, _ in tables]
+        need([t.upper() for t in tables] == ['080404B0'], f'version strings in Chinese (PRC), UTF-16 ({tables})')
 
     groups = res.get((RT_GROUP_ICON, 'MAINICON'), [])
     need(len(groups) == 1, 'MAINICON icon group')

@@ -18,6 +18,11 @@ add_custom_command(OUTPUT ${VELMORA_ICO}
   COMMAND ${VELMORA_CONVERT} ${_ico_pngs} -depth 8 ${VELMORA_ICO}
   DEPENDS ${_ico_pngs} VERBATIM)
 
+# The name a Chinese reader sees: Start menu, Apps & Features, the file's
+# description; the same as the Linux desktop entry's.
+set(VELMORA_DISPLAY_NAME "Velmora 排毒养生手册")
+set(CPACK_PACKAGE_VENDOR "Tarsilo")
+
 set(VELMORA_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/velmora.manifest)
 configure_file(${_win}/velmora.manifest.in ${VELMORA_MANIFEST} @ONLY)
 set(_rc ${CMAKE_CURRENT_BINARY_DIR}/velmora.rc)
@@ -74,14 +79,15 @@ include(${_win}/licences.cmake)
 # The portable zip and the per-user installer, from the same install rules.
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME Velmora)
-set(CPACK_PACKAGE_VENDOR "Tarsilo")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Velmora)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Velmora, a reader for a Chinese handbook on healthy everyday detox habits")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_NSIS_DISPLAY_NAME Velmora)
-set(CPACK_NSIS_PACKAGE_NAME Velmora)
+set(CPACK_NSIS_DISPLAY_NAME "${VELMORA_DISPLAY_NAME}")
+set(CPACK_NSIS_PACKAGE_NAME "${VELMORA_DISPLAY_NAME}")
+# Apps & Features' support link: the publisher's site.
+set(CPACK_NSIS_URL_INFO_ABOUT "http://${VELMORA_PUBLISHER_SITE_HOST}/")
 set(CPACK_NSIS_MUI_ICON ${VELMORA_ICO})
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # The template makes a 64-bit, per-user, Chinese installer.

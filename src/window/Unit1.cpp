@@ -521,8 +521,12 @@ void TForm1::showContextMenu(QPlainTextEdit *pane, const QPoint &pos)
     if (voices->isEmpty()) {
         const velmora::SpeechEngine *engine = m_readAloud->engine();
         const bool asking = !engine || engine->state() == velmora::SpeechEngine::State::Connecting;
-        voices->addAction(asking ? tr("正在查找中文语音…") : tr("没有中文语音：请安装 speech-dispatcher-espeak-ng"))
-            ->setEnabled(false);
+#if defined(Q_OS_WIN)
+        const QString missing = tr("没有中文语音：请在“设置 → 时间和语言 → 语音”中添加");
+#else
+        const QString missing = tr("没有中文语音：请安装 speech-dispatcher-espeak-ng");
+#endif
+        voices->addAction(asking ? tr("正在查找中文语音…") : missing)->setEnabled(false);
         m_readAloud->connectEngine();
     }
     if (m_commands->scripts->isVisible()) {

@@ -188,7 +188,10 @@ void ReadAloud::engineStateChanged(SpeechEngine::State state)
     case S::Unavailable:
         // Asked for by reading or by the voice menu: either way the reader wants to know.
         dropEngine();
-#if VELMORA_HAVE_SPEECH
+#if defined(Q_OS_WIN)
+        // Windows' speech service is part of Windows: nothing to install.
+        return finish(tr("无法朗读：Windows 的语音服务（SAPI）不可用。"), 15000);
+#elif VELMORA_HAVE_SPEECH
         return finish(tr("无法朗读：没有可用的语音引擎。请安装 speech-dispatcher 和 speech-dispatcher-espeak-ng。"),
                       15000);
 #else
@@ -232,7 +235,13 @@ void ReadAloud::begin()
 {
     if (m_voices.isEmpty()) {
         dropEngine(); // listed afresh next time, in case one has been installed since
+#if defined(Q_OS_WIN)
+        return finish(tr("无法朗读：没有安装中文（普通话）语音。请在 Windows 的“设置 → 时间和语言 → 语音”中"
+                         "添加语音“中文（简体，中国）”。"),
+                      15000);
+#else
         return finish(tr("无法朗读：没有安装中文（普通话）语音。请安装 speech-dispatcher-espeak-ng。"), 15000);
+#endif
     }
     setState(State::Reading);
     speakCurrent();
