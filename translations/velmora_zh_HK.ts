@@ -190,6 +190,10 @@
             <source>链接：%1，按 Enter 打开</source>
             <translation>鏈接：%1，按 Enter 打開</translation>
         </message>
+        <message>
+            <source>没有中文语音：请在“设置 → 时间和语言 → 语音”中添加</source>
+            <translation>沒有中文語音：請在「設置 → 時間和語言 → 語音」中添加</translation>
+        </message>
     </context>
     <context>
         <name>velmora::CrossReferenceLinks</name>
@@ -297,6 +301,14 @@
         <message>
             <source>无法朗读：没有可用的语音引擎。请安装 speech-dispatcher 和 speech-dispatcher-espeak-ng。</source>
             <translation>無法朗讀：沒有可用的語音引擎。請安裝 speech-dispatcher 和 speech-dispatcher-espeak-ng。</translation>
+        </message>
+        <message>
+            <source>无法朗读：Windows 的语音服务（SAPI）不可用。</source>
+            <translation>無法朗讀：Windows 的語音服務（SAPI）不可用。</translation>
+        </message>
+        <message>
+            <source>无法朗读：没有安装中文（普通话）语音。请在 Windows 的“设置 → 时间和语言 → 语音”中添加语音“中文（简体，中国）”。</source>
+            <translation>無法朗讀：沒有安裝中文（普通話）語音。請在 Windows 的「設置 → 時間和語言 → 語音」中添加語音「中文（簡體，中國）」。</translation>
         </message>
     </context>
     <context>
