@@ -16,6 +16,9 @@ parser.add_argument("unihan")
 parser.add_argument("--opencc-dict")
 parser.add_argument("--characters")
 parser.add_argument("--variants")
+# The region's reviewed tables: what their right-hand side prints is the
+# region's own form (Hong Kong writes 霉 in 黃曲霉毒素).
+parser.add_argument("--reviewed", nargs="*", default=[])
 args = parser.parse_args()
 
 
@@ -43,6 +46,10 @@ if args.opencc_dict and args.characters:
     only |= {key for key, values in opencc_table(args.characters) if len(key) == 1 and key not in values}
 if args.opencc_dict and args.variants:
     only -= {v for _, values in opencc_table(args.variants) for v in values}
+for path in args.reviewed:
+    for line in pathlib.Path(path).read_text(encoding="utf-8").splitlines():
+        if line and not line.startswith("#"):
+            only -= set(line.split("\t")[1])
 if len(only) < 2000:
     sys.exit(f"simplified-only.py: only {len(only)} characters found")
 pathlib.Path(args.output).write_text("".join(sorted(only)) + "\n", encoding="utf-8")

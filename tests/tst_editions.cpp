@@ -171,6 +171,11 @@ void TestEditions::shownCharactersFoldBack()
     for (const auto &[shown, sources] : standsFor) {
         const auto most = std::max_element(sources.begin(), sources.end(),
                                            [](const auto &a, const auto &b) { return a.second < b.second; });
+        // Only where the character is what its source becomes on its own: a
+        // word of the project's vocabulary (A肝 for 甲肝) is read back by the
+        // search's words, not by folding characters.
+        if (c.convert(QString(most->first)) != QString(shown))
+            continue;
         QVERIFY2(folder.foldCharacters(QString(shown)) == folder.foldCharacters(QString(most->first)),
                  qPrintable(QStringLiteral("%1 shown for %2").arg(shown).arg(most->first)));
     }

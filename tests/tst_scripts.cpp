@@ -153,7 +153,7 @@ void TestScripts::phrases_data()
     QTest::newRow("里面") << "哪里" << "哪裡" << "哪裏";
     QTest::newRow("系统") << "系统" << "系統" << "系統";
     QTest::newRow("着凉") << "着凉" << "著涼" << "着涼";
-    QTest::newRow("方便面") << "方便面" << "方便麵" << "方便麪";
+    QTest::newRow("方便面 (project vocabulary)") << "方便面" << "泡麵" << "即食麪";
     QTest::newRow("软件更新 (project vocabulary)") << "软件更新" << "軟體更新" << "軟件更新";
     QTest::newRow("no computing words") << "循环" << "循環" << "循環";
     QTest::newRow("quotation marks") << "“多喝水”" << "「多喝水」" << "「多喝水」";
@@ -239,11 +239,12 @@ void TestScripts::positionsCarryOver_data()
     QTest::addColumn<Script>("script");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("tw, by phrase") << Script::Taiwan << "方便面" << "方便麵";
+    QTest::newRow("tw, by phrase") << Script::Taiwan << "方便面" << "泡麵";
     QTest::newRow("tw, same length") << Script::Taiwan << "膳食纤维" << "膳食纖維";
-    QTest::newRow("tw, 头发") << Script::Taiwan << "头发" << "頭髮";
+    // 头发 alone would also meet 喉头发紧, rightly 喉頭發緊.
+    QTest::newRow("tw, 头发") << Script::Taiwan << "头发丝" << "頭髮絲";
     QTest::newRow("tw, corrected") << Script::Taiwan << "眼白发黄" << "眼白發黃";
-    QTest::newRow("hk, by phrase") << Script::HongKong << "方便面" << "方便麪";
+    QTest::newRow("hk, by phrase") << Script::HongKong << "方便面" << "即食麪";
     QTest::newRow("hk, same length") << Script::HongKong << "高血压" << "高血壓";
     QTest::newRow("hk, corrected") << Script::HongKong << "低钠血症" << "低鈉血症";
 }

@@ -248,8 +248,8 @@ void TestScriptWindow::traditionalSearchMarksShownText_data()
     QTest::newRow("pinyin") << "fangbianmian";
 }
 
-// The Taiwan edition prints 方便面 as 方便麵; a reader there may type 泡麵,
-// Taiwan's own word: every mark sits on the word as shown.
+// The Taiwan edition prints 方便面 as 泡麵, Taiwan's own word, one character
+// shorter: every mark sits on the word as shown.
 void TestScriptWindow::traditionalSearchMarksShownText()
 {
     needTraditional();
@@ -266,7 +266,7 @@ void TestScriptWindow::traditionalSearchMarksShownText()
             row = i;
     }
     QVERIFY(row >= 0);
-    QVERIFY(results->item(row)->text().contains(QStringLiteral("方便麵")));
+    QVERIFY(results->item(row)->text().contains(QStringLiteral("泡麵")));
     const int document = results->item(row)->data(Qt::UserRole).toInt();
     results->setCurrentRow(row);
     QTest::keyClick(Form1->searchPopup()->field(), Qt::Key_Return);
@@ -276,7 +276,7 @@ void TestScriptWindow::traditionalSearchMarksShownText()
     const QList<QTextEdit::ExtraSelection> marks = Form1->Memo1->extraSelections();
     QCOMPARE(marks.size(), velmora::loadEntryText(document - 1).count(QStringLiteral("方便面")));
     for (const auto &m : marks)
-        QCOMPARE(m.cursor.selectedText(), QStringLiteral("方便麵"));
+        QCOMPARE(m.cursor.selectedText(), QStringLiteral("泡麵"));
     QCOMPARE(Form1->Memo1->textCursor().position(), int(Form1->hitsOf(Form1->Memo1)->hits().first()));
 }
 

@@ -434,6 +434,7 @@ int main(int argc, char **argv)
     }
 
     std::map<std::pair<char16_t, char16_t>, int> printedFor; // an edition's character and the source's: how often
+    std::set<char16_t> standsForItself; // printed somewhere for the same character
     std::vector<std::unique_ptr<EditionMaker>> makers;
     for (const char *name : {"zh-TW", "zh-HK"}) {
         const QString script = QString::fromLatin1(name);
@@ -458,7 +459,9 @@ int main(int argc, char **argv)
                 if (o.end - o.start != 1)
                     continue;
                 const char16_t shown = c.text[qsizetype(i)].unicode(), from = source[o.start].unicode();
-                if (shown != from && isHan(shown))
+                if (shown == from)
+                    standsForItself.insert(shown);
+                else if (isHan(shown))
                     ++printedFor[{shown, from}];
             }
         }
@@ -541,15 +544,27 @@ int main(int argc, char **argv)
     // Every character an edition prints folds as the one it most often
     // stands for (麴 for 曲 in 黄曲霉); a phrase of the same length (軟體 for
     // 软件) also puts 體 where 件 was, which the search's words read back.
+    // Counted only where the character is what its source becomes on its own
+    // in an edition: the project's vocabulary puts whole words in place (A肝
+    // for 甲肝, 憂鬱 for 抑郁), and those must not teach the search that 憂 is 抑.
+    const auto byCharacter = [&makers](char16_t shown, char16_t from) {
+        for (const auto &made : makers)
+            if (made->convert(QString(QChar(from))).text == QString(QChar(shown)))
+                return true;
+        return false;
+    };
     std::map<char16_t, std::pair<int, char16_t>> mostly;
     for (const auto &[pair, count] : printedFor) {
+        if (!byCharacter(pair.first, pair.second))
+            continue;
         auto &best = mostly[pair.first];
         if (count > best.first)
             best = {count, pair.second};
     }
+    // A character that also stands for itself (薯 in 红薯) keeps its own fold.
     std::map<char16_t, char16_t> learned;
     for (const auto &[shown, best] : mostly)
-        if (foldOf(shown) != foldOf(best.second))
+        if (!standsForItself.count(shown) && foldOf(shown) != foldOf(best.second))
             learned.emplace(shown, foldOf(best.second));
     for (const auto &[shown, to] : learned)
         fold[shown] = to;
