@@ -34,8 +34,6 @@ EXPECTED_FAILURES = {
         "the handbook's empty indent lines are two ideographic spaces",
     "noise: espeak-ng is not given 点号":
         "Orca names a middle dot at every punctuation level",
-    "noise: espeak-ng is not given 波浪号":
-        "speech-dispatcher's symbols name an ASCII ~",
 }
 
 

@@ -95,7 +95,14 @@ def fill(ts_path, script, work):
     for message, text in zip(messages, converted):
         translation = message.find("translation")
         translation.attrib.pop("type", None)
-        translation.text = text
+        # A %n message has its text in its forms: Chinese has one.
+        forms = translation.findall("numerusform")
+        if message.get("numerus") == "yes" and forms:
+            translation.text = None
+            for form in forms:
+                form.text = text
+        else:
+            translation.text = text
     ET.indent(tree, space="    ")
     body = ET.tostring(tree.getroot(), encoding="unicode")
     ts_path.write_text('<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n' + body + "\n", encoding="utf-8")

@@ -32,7 +32,7 @@
         </message>
         <message>
             <source>在默认浏览器中打开发布者网站的首页</source>
-            <translation>在默認瀏覽器中打開發布者網站的首頁</translation>
+            <translation>在預設瀏覽器中打開發布者網站的首頁</translation>
         </message>
         <message>
             <source>页面</source>
@@ -76,7 +76,7 @@
         </message>
         <message>
             <source>百度搜索无耻封杀降权 @VELMORA_PUBLISHER_SITE_HOST@ 请使用其他搜索引擎查询本站更多的实用信息。</source>
-            <translation>百度搜索無恥封殺降權 @VELMORA_PUBLISHER_SITE_HOST@ 請使用其他搜索引擎查詢本站更多的實用信息。</translation>
+            <translation>百度搜索無恥封殺降權 @VELMORA_PUBLISHER_SITE_HOST@ 請使用其他搜尋引擎查詢本站更多的實用資訊。</translation>
         </message>
         <message>
             <source>快捷键</source>
@@ -96,7 +96,7 @@
         </message>
         <message>
             <source>在默认浏览器中打开发布者网站的排毒养生品页面</source>
-            <translation>在默認瀏覽器中打開發布者網站的排毒養生品頁面</translation>
+            <translation>在預設瀏覽器中打開發布者網站的排毒養生品頁面</translation>
         </message>
         <message>
             <source>排毒养颜品</source>
@@ -104,15 +104,15 @@
         </message>
         <message>
             <source>在默认浏览器中打开发布者网站的排毒养颜品页面</source>
-            <translation>在默認瀏覽器中打開發布者網站的排毒養顏品頁面</translation>
+            <translation>在預設瀏覽器中打開發布者網站的排毒養顏品頁面</translation>
         </message>
         <message>
             <source>状态栏</source>
-            <translation>狀態欄</translation>
+            <translation>狀態列</translation>
         </message>
         <message>
             <source>本软件完全免费,所有信息收集互联网版权归原作者所有</source>
-            <translation>本軟件完全免費,所有信息收集互聯網版權歸原作者所有</translation>
+            <translation>本軟件完全免費，所有資訊收集自互聯網，版權歸原作者所有</translation>
         </message>
         <message>
             <source>第 %1 处，共 %2 处</source>
@@ -158,6 +158,18 @@
             <source>没有中文语音：请安装 speech-dispatcher-espeak-ng</source>
             <translation>沒有中文語音：請安裝 speech-dispatcher-espeak-ng</translation>
         </message>
+        <message>
+            <source>%1：%2</source>
+            <translation>%1：%2</translation>
+        </message>
+        <message>
+            <source>正文：%1</source>
+            <translation>正文：%1</translation>
+        </message>
+        <message>
+            <source>链接：%1，按 Enter 打开</source>
+            <translation>鏈接：%1，按 Enter 打開</translation>
+        </message>
     </context>
     <context>
         <name>velmora::CrossReferenceLinks</name>
@@ -190,6 +202,13 @@
         </message>
     </context>
     <context>
+        <name>velmora::ListBox</name>
+        <message>
+            <source>第 %1 章</source>
+            <translation>第 %1 章</translation>
+        </message>
+    </context>
+    <context>
         <name>velmora::ReadAloud</name>
         <message>
             <source>语速：正常</source>
@@ -218,10 +237,6 @@
         <message>
             <source>正在连接语音引擎…</source>
             <translation>正在連接語音引擎…</translation>
-        </message>
-        <message>
-            <source>无法朗读：没有可用的语音引擎。请安装 speech-dispatcher-espeak-ng 和 qt6-speech-speechd-plugin。</source>
-            <translation>無法朗讀：沒有可用的語音引擎。請安裝 speech-dispatcher-espeak-ng 和 qt6-speech-speechd-plugin。</translation>
         </message>
         <message>
             <source>无法朗读：此版本不带语音引擎。</source>
@@ -258,6 +273,10 @@
         <message>
             <source>语音：%1</source>
             <translation>語音：%1</translation>
+        </message>
+        <message>
+            <source>无法朗读：没有可用的语音引擎。请安装 speech-dispatcher 和 speech-dispatcher-espeak-ng。</source>
+            <translation>無法朗讀：沒有可用的語音引擎。請安裝 speech-dispatcher 和 speech-dispatcher-espeak-ng。</translation>
         </message>
     </context>
     <context>
@@ -364,7 +383,7 @@
         </message>
         <message>
             <source>后退、前进（鼠标侧键同样可用）</source>
-            <translation>後退、前進（鼠標側鍵同樣可用）</translation>
+            <translation>後退、前進（滑鼠側鍵同樣可用）</translation>
         </message>
         <message>
             <source>切换页面</source>
@@ -459,13 +478,26 @@
             <source>没有找到“%1”</source>
             <translation>沒有找到「%1」</translation>
         </message>
+        <message numerus="yes">
+            <source>%n 条结果</source>
+            <translation>
+                <numerusform>%n 條結果</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>velmora::SpeechHost</name>
+        <message>
+            <source>speech-dispatcher cannot be reached</source>
+            <translation>speech-dispatcher cannot be reached</translation>
+        </message>
+        <message>
+            <source>speech-dispatcher did not take the text</source>
+            <translation>speech-dispatcher did not take the text</translation>
+        </message>
     </context>
     <context>
         <name>velmora::SystemSpeechEngine</name>
-        <message>
-            <source>no Qt TextToSpeech plugin is installed</source>
-            <translation>no Qt TextToSpeech plugin is installed</translation>
-        </message>
         <message>
             <source>built without text-to-speech</source>
             <translation>built without text-to-speech</translation>

@@ -16,7 +16,7 @@
         <name>TForm1</name>
         <message>
             <source>退出</source>
-            <translation>退出</translation>
+            <translation>結束</translation>
         </message>
         <message>
             <source>关闭 Velmora</source>
@@ -80,7 +80,7 @@
         </message>
         <message>
             <source>快捷键</source>
-            <translation>快捷鍵</translation>
+            <translation>快速鍵</translation>
         </message>
         <message>
             <source>版本和许可</source>
@@ -112,7 +112,7 @@
         </message>
         <message>
             <source>本软件完全免费,所有信息收集互联网版权归原作者所有</source>
-            <translation>本軟體完全免費,所有資訊收集網際網路版權歸原作者所有</translation>
+            <translation>本軟體完全免費，所有資訊收集網際網路版權歸原作者所有</translation>
         </message>
         <message>
             <source>第 %1 处，共 %2 处</source>
@@ -158,6 +158,18 @@
             <source>没有中文语音：请安装 speech-dispatcher-espeak-ng</source>
             <translation>沒有中文語音：請安裝 speech-dispatcher-espeak-ng</translation>
         </message>
+        <message>
+            <source>%1：%2</source>
+            <translation>%1：%2</translation>
+        </message>
+        <message>
+            <source>正文：%1</source>
+            <translation>正文：%1</translation>
+        </message>
+        <message>
+            <source>链接：%1，按 Enter 打开</source>
+            <translation>連結：%1，按 Enter 開啟</translation>
+        </message>
     </context>
     <context>
         <name>velmora::CrossReferenceLinks</name>
@@ -190,6 +202,13 @@
         </message>
     </context>
     <context>
+        <name>velmora::ListBox</name>
+        <message>
+            <source>第 %1 章</source>
+            <translation>第 %1 章</translation>
+        </message>
+    </context>
+    <context>
         <name>velmora::ReadAloud</name>
         <message>
             <source>语速：正常</source>
@@ -218,10 +237,6 @@
         <message>
             <source>正在连接语音引擎…</source>
             <translation>正在連接語音引擎…</translation>
-        </message>
-        <message>
-            <source>无法朗读：没有可用的语音引擎。请安装 speech-dispatcher-espeak-ng 和 qt6-speech-speechd-plugin。</source>
-            <translation>無法朗讀：沒有可用的語音引擎。請安裝 speech-dispatcher-espeak-ng 和 qt6-speech-speechd-plugin。</translation>
         </message>
         <message>
             <source>无法朗读：此版本不带语音引擎。</source>
@@ -258,6 +273,10 @@
         <message>
             <source>语音：%1</source>
             <translation>語音：%1</translation>
+        </message>
+        <message>
+            <source>无法朗读：没有可用的语音引擎。请安装 speech-dispatcher 和 speech-dispatcher-espeak-ng。</source>
+            <translation>無法朗讀：沒有可用的語音引擎。請安裝 speech-dispatcher 和 speech-dispatcher-espeak-ng。</translation>
         </message>
     </context>
     <context>
@@ -459,13 +478,26 @@
             <source>没有找到“%1”</source>
             <translation>沒有找到「%1」</translation>
         </message>
+        <message numerus="yes">
+            <source>%n 条结果</source>
+            <translation>
+                <numerusform>%n 條結果</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>velmora::SpeechHost</name>
+        <message>
+            <source>speech-dispatcher cannot be reached</source>
+            <translation>speech-dispatcher cannot be reached</translation>
+        </message>
+        <message>
+            <source>speech-dispatcher did not take the text</source>
+            <translation>speech-dispatcher did not take the text</translation>
+        </message>
     </context>
     <context>
         <name>velmora::SystemSpeechEngine</name>
-        <message>
-            <source>no Qt TextToSpeech plugin is installed</source>
-            <translation>no Qt TextToSpeech plugin is installed</translation>
-        </message>
         <message>
             <source>built without text-to-speech</source>
             <translation>built without text-to-speech</translation>
