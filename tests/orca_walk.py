@@ -26,15 +26,8 @@ logs = os.path.join(args.work, "logs")
 debug_log = os.path.join(logs, "orca-debug.out")
 passed = failed = expected_failures = 0
 
-# Checks known to fail, by their text, with the reason.
-EXPECTED_FAILURES = {
-    "noise: no 点号 for the key-point bullets":
-        "Orca names a middle dot at every punctuation level",
-    "noise: no line heard as silence (only ideographic spaces)":
-        "the handbook's empty indent lines are two ideographic spaces",
-    "noise: espeak-ng is not given 点号":
-        "Orca names a middle dot at every punctuation level",
-}
+# Checks known to fail, by their text, with the reason (none at present).
+EXPECTED_FAILURES: dict[str, str] = {}
 
 
 def report(ok, what, heard=None):

@@ -451,6 +451,25 @@ void TestReadingPane::screenReaderTextKeepsOffsets()
     t->textAfterOffset(indent + 2, QAccessible::LineBoundary, &start, &end);
     QCOMPARE(start, indent + 3);
 
+    // Every unit at, before and after every offset is answered, and moves on.
+    for (const auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                            QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+        int offset = 0, steps = 0;
+        while (steps++ <= t->characterCount()) {
+            t->textAtOffset(offset, type, &start, &end);
+            QVERIFY2(start <= offset && offset <= end, qPrintable(QString::number(type)));
+            t->textBeforeOffset(offset, type, &start, &end);
+            QVERIFY(start < 0 || end <= offset);
+            const QString after = t->textAfterOffset(offset, type, &start, &end);
+            if (start < 0)
+                break;
+            QCOMPARE(after, heard.mid(start, end - start));
+            QVERIFY2(start > offset, qPrintable(QString::number(type)));
+            offset = start;
+        }
+        QVERIFY2(steps <= t->characterCount() + 1, qPrintable(QString::number(type)));
+    }
+
     // The text read follows an edit.
     QTextCursor first(pane()->document());
     first.insertText(QStringLiteral("　　· 新\n"));

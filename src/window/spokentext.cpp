@@ -173,39 +173,46 @@ public:
         return {};
     }
 
-    // Lines are the pane's visual lines, as Qt gives them; other units come
-    // from the spoken text.
+    // Lines are the pane's visual lines and words the pane's, as Qt's own
+    // interface gives them; sentences come from the spoken text.
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
                              int *endOffset) const override
     {
-        if (type != QAccessible::LineBoundary)
+        if (!ours(type))
             return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
         int start = 0, end = 0;
-        if (!lineAt(caretOr(offset), &start, &end) || start == 0)
+        if (!unitAt(caretOr(offset), type, &start, &end) || start == 0)
             return none(startOffset, endOffset);
-        lineAt(start - 1, startOffset, endOffset);
+        unitAt(start - 1, type, startOffset, endOffset);
         return text(*startOffset, *endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
                             int *endOffset) const override
     {
-        if (type != QAccessible::LineBoundary)
+        if (!ours(type))
             return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
         int start = 0, end = 0;
-        if (!lineAt(caretOr(offset), &start, &end))
+        if (!unitAt(caretOr(offset), type, &start, &end))
             return none(startOffset, endOffset);
-        const int next = nextLineStart(start, end);
-        if (next > characterCount() || (next == characterCount() && !endsWithEmptyLine()))
+        const int next = type == QAccessible::LineBoundary ? nextLineStart(start, end)
+                                                           : qMax(end, caretOr(offset) + 1);
+        const bool lastLineEmpty = type == QAccessible::LineBoundary && endsWithEmptyLine();
+        if (next > characterCount() || (next == characterCount() && !lastLineEmpty))
             return none(startOffset, endOffset);
-        lineAt(next, startOffset, endOffset);
+        unitAt(next, type, startOffset, endOffset);
+        // A word's end is also where its start is found again: the next unit starts there.
+        if (*startOffset < next) {
+            *startOffset = next;
+            *endOffset = qMax(*endOffset, qMin(characterCount(), next + 1));
+        }
         return text(*startOffset, *endOffset);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
                          int *endOffset) const override
     {
-        if (type != QAccessible::LineBoundary)
+        if (!ours(type))
             return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
-        if (!lineAt(caretOr(offset), startOffset, endOffset))
+        if (!unitAt(caretOr(offset), type, startOffset, endOffset))
             return none(startOffset, endOffset);
         return text(*startOffset, *endOffset);
     }
@@ -257,12 +264,46 @@ private:
         return pane()->document()->lastBlock().length() == 1;
     }
 
+    static bool ours(QAccessible::TextBoundaryType type)
+    {
+        return type == QAccessible::CharBoundary || type == QAccessible::WordBoundary
+            || type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary;
+    }
+
+    // The unit holding an offset; false where there is none.
+    bool unitAt(int offset, QAccessible::TextBoundaryType type, int *startOffset, int *endOffset) const
+    {
+        const int count = characterCount();
+        if (offset < 0 || offset > count || (offset == count && type == QAccessible::CharBoundary))
+            return false;
+        if (type == QAccessible::LineBoundary)
+            return lineAt(offset, startOffset, endOffset);
+        QTextCursor c(pane()->document());
+        c.setPosition(offset);
+        switch (type) {
+        case QAccessible::CharBoundary:
+            *startOffset = offset;
+            *endOffset = offset + 1;
+            return true;
+        case QAccessible::WordBoundary:
+            c.movePosition(QTextCursor::StartOfWord);
+            *startOffset = c.position();
+            c.movePosition(QTextCursor::EndOfWord);
+            *endOffset = qMax(c.position(), qMin(count, *startOffset + 1));
+            return true;
+        default: // a paragraph, with its line break
+            c.movePosition(QTextCursor::StartOfBlock);
+            *startOffset = c.position();
+            c.movePosition(QTextCursor::EndOfBlock);
+            *endOffset = qMin(count, c.position() + 1);
+            return true;
+        }
+    }
+
     // The visual line holding an offset, without its line break, as Qt's own
     // interface gives it; in an empty indent line each character is a line.
     bool lineAt(int offset, int *startOffset, int *endOffset) const
     {
-        if (offset < 0 || offset > characterCount())
-            return false;
         QTextCursor c(pane()->document());
         c.setPosition(offset);
         const QTextBlock block = c.block();
