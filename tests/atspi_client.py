@@ -102,6 +102,21 @@ def shown_entry(tool, number):
     return out.decode("utf-8").replace("\r\n", "\n")
 
 
+def heard(text):
+    """The entry as the pane gives it to screen readers: the same offsets, a
+    key-point bullet as an ideographic space, an empty indent line as line breaks."""
+    lines = []
+    for line in text.split("\n"):
+        if line and set(line) == {"\u3000"}:
+            line = "\n" * len(line)
+        else:
+            body = line.lstrip("\u3000 ")
+            if len(body) > 1 and body[0] in "\u00b7\u2022" and body[1].isspace():
+                line = line[:len(line) - len(body)] + "\u3000" + body[1:]
+        lines.append(line)
+    return "\n".join(lines)
+
+
 class Events:
     """Collects events of some kinds from one process."""
 
@@ -228,12 +243,12 @@ def main():
     wait_for(lambda: states(contents).contains(pyatspi.STATE_FOCUSED), 5)
     events.clear()
     keys(args.window, "Down", "Down")
-    wanted = shown_entry(args.tool, 2)
+    wanted = heard(shown_entry(args.tool, 2))
     got = wait_for(lambda: text_of(pane) == wanted, 5)
     changes = [e for e in events.seen if e[0].startswith("object:text-changed") and e[2].startswith("正文")]
     report(bool(changes), "changing the entry is announced as a text change of 正文",
            f"{len(changes)} events: {sorted({e[0] for e in changes})}")
-    report(bool(got), "the pane then reads entry 2 exactly", text_of(pane)[:12])
+    report(bool(got), "the pane then reads entry 2 exactly, as heard", text_of(pane)[:12])
     selected = [i for i in items if i.getState().contains(pyatspi.STATE_SELECTED)]
     report([s.name for s in selected] == [rows[1]], "the chosen row is the selected one",
            ", ".join(s.name for s in selected))
@@ -261,7 +276,7 @@ def main():
                if n.getRoleName() in interactive and showing(n) and not n.name.strip()]
     report(not unnamed, "every control of the search on screen has a name", ", ".join(unnamed))
     keys(args.window, "Return")
-    report(bool(wait_for(lambda: not showing(popup) and text_of(pane) == shown_entry(args.tool, 9), 5)),
+    report(bool(wait_for(lambda: not showing(popup) and text_of(pane) == heard(shown_entry(args.tool, 9)), 5)),
            "Enter opens the result in the reading pane")
 
     # The reading pane's context menu, from the keyboard alone. A menu is a

@@ -4,8 +4,10 @@
 Run by tests/orca.sh inside its private session. Starts Orca (debug log) and
 the reader, presses keys as a blind reader would, and after each step waits
 for Orca's "SPEECH OUTPUT: '...'" lines, then checks them. Every check prints
-a PASS or FAIL line; the last line counts them; the exit status is 1 when
-any failed."""
+a PASS or FAIL line; a check known to fail prints XFAIL (with why) and is not
+counted as failed, but one that then passes prints XPASS and counts as failed,
+so that a fix removes its expectation. The last line counts passes and
+failures; the exit status is 1 when any failed."""
 import argparse
 import os
 import re
@@ -22,11 +24,25 @@ args = ap.parse_args()
 
 logs = os.path.join(args.work, "logs")
 debug_log = os.path.join(logs, "orca-debug.out")
-passed = failed = 0
+passed = failed = expected_failures = 0
+
+# Checks known to fail, by their text, with the reason (none at present).
+EXPECTED_FAILURES: dict[str, str] = {}
 
 
 def report(ok, what, heard=None):
-    global passed, failed
+    global passed, failed, expected_failures
+    reason = EXPECTED_FAILURES.get(what)
+    if reason is not None:
+        if ok:
+            failed += 1
+            print(f"XPASS {what} ({reason}): remove the expectation", flush=True)
+        else:
+            expected_failures += 1
+            print(f"XFAIL {what} ({reason})", flush=True)
+            if heard is not None:
+                print("      heard: " + (" | ".join(heard) if heard else "(nothing)"), flush=True)
+        return
     if ok:
         passed += 1
     else:
@@ -34,6 +50,12 @@ def report(ok, what, heard=None):
     print(f"{'PASS' if ok else 'FAIL'}: {what}", flush=True)
     if not ok and heard is not None:
         print("      heard: " + (" | ".join(heard) if heard else "(nothing)"), flush=True)
+
+
+def tally():
+    if expected_failures:
+        print(f"{expected_failures} expected failures", flush=True)
+    print(f"{passed} passed, {failed} failed", flush=True)
 
 
 # What Orca handed to speech-dispatcher, after its own punctuation handling
@@ -149,7 +171,7 @@ with open(args.pids, "w") as f:
 started = log.wait("屏幕阅读器启用", timeout=40)
 if not re.search("屏幕阅读器启用", joined(started)):
     report(False, "Orca starts and speaks Chinese (屏幕阅读器启用)", started)
-    print(f"{passed} passed, {failed} failed")
+    tally()
     sys.exit(1)
 report(True, "Orca starts and speaks Chinese (屏幕阅读器启用)")
 time.sleep(1.5)
@@ -173,7 +195,7 @@ def finish():
             p.wait(timeout=5)
         except subprocess.TimeoutExpired:
             p.kill()
-    print(f"{passed} passed, {failed} failed", flush=True)
+    tally()
     sys.exit(1 if failed else 0)
 
 

@@ -2,6 +2,7 @@
 #include "crossreferencelinks.h"
 #include "entryloader.h"
 #include "readingtypography.h"
+#include "spokentext.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -95,6 +96,9 @@ private slots:
     void handCursorOverLinks();
     void tabThroughLinks();
     void linkAnnouncedToScreenReaders();
+    void spokenText_data();
+    void spokenText();
+    void screenReaderTextKeepsOffsets();
 
 private:
     QPlainTextEdit *pane() const { return Form1->Memo1; }
@@ -363,6 +367,114 @@ void TestReadingPane::linkAnnouncedToScreenReaders()
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("正文：") + pane()->document()->firstBlock().text().trimmed());
     pane()->moveCursor(QTextCursor::End); // off the link: the description goes
     QVERIFY(!iface->text(QAccessible::Description).contains(QStringLiteral("链接")));
+}
+
+void TestReadingPane::spokenText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("spoken");
+    const QString bullet = QStringLiteral("\u3000\u3000· 蔬菜每天300至500克。");
+    QTest::newRow("key-point bullet") << bullet << QStringLiteral("\u3000\u3000\u3000 蔬菜每天300至500克。");
+    QTest::newRow("indent line") << QStringLiteral("标题\n\u3000\u3000\n正文") << QStringLiteral("标题\n\n\n\n正文");
+    QTest::newRow("indent line last, no break") << QStringLiteral("正文\n\u3000") << QStringLiteral("正文\n\n");
+    QTest::newRow("empty lines kept") << QStringLiteral("\n\n正文\n") << QStringLiteral("\n\n正文\n");
+    QTest::newRow("middle dot in a name kept") << QStringLiteral("\u3000\u3000据约翰·史密斯说。")
+                                               << QStringLiteral("\u3000\u3000据约翰·史密斯说。");
+    QTest::newRow("dot without a space kept") << QStringLiteral("·说明") << QStringLiteral("·说明");
+    QTest::newRow("indent and text kept") << QStringLiteral("\u3000\u3000正文") << QStringLiteral("\u3000\u3000正文");
+    QTest::newRow("bullets on two lines") << bullet + QStringLiteral("\n") + bullet
+                                          << QStringLiteral("\u3000\u3000\u3000 蔬菜每天300至500克。\n"
+                                                            "\u3000\u3000\u3000 蔬菜每天300至500克。");
+}
+
+void TestReadingPane::spokenText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, spoken);
+    QCOMPARE(velmora::spokentext::spoken(text), spoken);
+}
+
+void TestReadingPane::screenReaderTextKeepsOffsets()
+{
+    // An entry with key points and an empty indent line.
+    int row = -1;
+    for (int r = 0; r < Form1->ListBox1->count() && row < 0; ++r) {
+        const QString text = shown(r);
+        if (text.contains(QStringLiteral("\n\u3000\u3000\n")) && text.contains(QStringLiteral("\u3000\u3000· ")))
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    choose(row);
+    const QString text = pane()->toPlainText();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(pane());
+    QAccessibleTextInterface *t = iface->textInterface();
+    QVERIFY(t);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(t->characterCount(), int(text.size()));
+    const QString heard = t->text(0, t->characterCount());
+    QCOMPARE(heard, velmora::spokentext::spoken(text));
+    QVERIFY(!heard.contains(QStringLiteral("· ")));
+    QCOMPARE(t->text(5, 9), heard.mid(5, 4));
+
+    // The caret and selections are the pane's own, offset for offset.
+    const int point = int(text.indexOf(QStringLiteral("· ")));
+    t->setCursorPosition(point + 2);
+    QCOMPARE(pane()->textCursor().position(), point + 2);
+    QCOMPARE(t->cursorPosition(), point + 2);
+    t->setSelection(0, point, point + 6);
+    QCOMPARE(pane()->textCursor().selectedText(), text.mid(point, 6));
+    int start = -1, end = -1;
+    t->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(point, point + 6));
+
+    // A key point's line is heard from its first word; the visual lines are the pane's.
+    QString line = t->textAtOffset(point + 2, QAccessible::LineBoundary, &start, &end);
+    QVERIFY2(start <= point && end > point + 2, qPrintable(line));
+    QCOMPARE(line, heard.mid(start, end - start));
+    QCOMPARE(line.trimmed(), text.mid(start, end - start).mid(point - start + 1).trimmed().left(line.trimmed().size()));
+    QTextCursor c(pane()->document());
+    c.setPosition(point + 2);
+    c.movePosition(QTextCursor::StartOfLine);
+    QCOMPARE(start, c.position());
+
+    // The empty indent line is a blank line where it starts, and the line
+    // after the one before it.
+    const int indent = int(text.indexOf(QStringLiteral("\n\u3000\u3000\n"))) + 1;
+    QCOMPARE(t->textAtOffset(indent, QAccessible::LineBoundary, &start, &end), QStringLiteral("\n"));
+    QCOMPARE(std::pair(start, end), std::pair(indent, indent + 1));
+    QCOMPARE(t->textAtOffset(indent, QAccessible::CharBoundary, &start, &end), QStringLiteral("\n"));
+    t->textAfterOffset(indent - 1, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, indent);
+    t->textBeforeOffset(indent, QAccessible::LineBoundary, &start, &end);
+    QVERIFY(end <= indent - 1 && start < end);
+    // The line after the indent line is the next paragraph's first line.
+    t->textAfterOffset(indent + 2, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, indent + 3);
+
+    // Every unit at, before and after every offset is answered, and moves on.
+    for (const auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                            QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+        int offset = 0, steps = 0;
+        while (steps++ <= t->characterCount()) {
+            t->textAtOffset(offset, type, &start, &end);
+            QVERIFY2(start <= offset && offset <= end, qPrintable(QString::number(type)));
+            t->textBeforeOffset(offset, type, &start, &end);
+            QVERIFY(start < 0 || end <= offset);
+            const QString after = t->textAfterOffset(offset, type, &start, &end);
+            if (start < 0)
+                break;
+            QCOMPARE(after, heard.mid(start, end - start));
+            QVERIFY2(start > offset, qPrintable(QString::number(type)));
+            offset = start;
+        }
+        QVERIFY2(steps <= t->characterCount() + 1, qPrintable(QString::number(type)));
+    }
+
+    // The text read follows an edit.
+    QTextCursor first(pane()->document());
+    first.insertText(QStringLiteral("　　· 新\n"));
+    QVERIFY(t->text(0, 5).startsWith(QStringLiteral("　　　 新")));
+    QCOMPARE(t->characterCount(), int(text.size()) + 6);
 }
 
 QTEST_MAIN(TestReadingPane)

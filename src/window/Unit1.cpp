@@ -42,6 +42,8 @@ TForm1::TForm1(QWidget *parent)
     velmora::accessibleroles::setRole(this, QAccessible::Window);
     setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
+    // The reading pane is heard as its content: no bullet names, no silent indent lines.
+    velmora::accessibleroles::makeSpokenText(Memo1);
 
     connect(ListBox1, &velmora::ListBox::click, this,
             [this] { Application::guard([this] { ListBox1Click(ListBox1); }); });

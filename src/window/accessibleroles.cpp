@@ -1,7 +1,10 @@
 #include "accessibleroles.h"
 
+#include "spokentext.h"
+
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QVariant>
 
 namespace velmora::accessibleroles {
@@ -9,6 +12,7 @@ namespace velmora::accessibleroles {
 namespace {
 
 constexpr char RoleProperty[] = "velmoraAccessibleRole";
+constexpr char SpokenTextProperty[] = "velmoraSpokenText";
 
 class RoleAccessible : public QAccessibleWidget
 {
@@ -34,6 +38,9 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     // must not replace another interface.
     if (!object || !object->isWidgetType() || className != QLatin1String(object->metaObject()->className()))
         return nullptr;
+    if (object->property(SpokenTextProperty).toBool())
+        if (auto *pane = qobject_cast<QPlainTextEdit *>(object))
+            return spokentext::createInterface(pane);
     const QVariant role = object->property(RoleProperty);
     if (!role.isValid())
         return nullptr;
@@ -65,6 +72,16 @@ void announce(QLabel *label, const QString &text)
     label->hide();
     if (!text.isEmpty())
         label->show();
+}
+
+void makeSpokenText(QPlainTextEdit *pane)
+{
+    pane->setProperty(SpokenTextProperty, true);
+    // The definition's own settings may have made Qt's interface already:
+    // dropped, so the next one asked for is this one.
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(pane);
+    if (made && !spokentext::isOurs(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace velmora::accessibleroles

@@ -3,6 +3,7 @@
 #include <QAccessible>
 
 class QLabel;
+class QPlainTextEdit;
 class QWidget;
 
 namespace velmora {
@@ -24,6 +25,10 @@ void setRole(QWidget *widget, QAccessible::Role role);
 // are read on showing).
 void makeNotification(QLabel *label);
 void announce(QLabel *label, const QString &text);
+
+// The pane gives screen readers its spoken text (spokentext.h): the same
+// offsets, without bullets and indent lines heard as punctuation or silence.
+void makeSpokenText(QPlainTextEdit *pane);
 
 } // namespace accessibleroles
 
