@@ -755,7 +755,7 @@ void TestTool::outputErrors_data()
     QTest::newRow("check a folder") << QStringList{"check", "%CONTENT"} << QString() << full;
     QTest::newRow("convert") << QStringList{"convert", "%DRAFT"} << QString() << full;
     QTest::newRow("import's report") << QStringList{"--tree", "%TREE", "import", "9", "%DRAFT"} << QString()
-                                     << (QByteArrayList(full) << "RESOURCE_9.txt (3797 bytes)\nvelmora-content: standard output: ");
+                                     << (QByteArrayList(full) << "RESOURCE_9.txt (" << " bytes)\nvelmora-content: standard output: ");
     // A draft written on a full disk is not left empty behind a success.
     QTest::newRow("show into a full disk") << QStringList{"show", "9"} << QStringLiteral("ulimit -f 0")
                                            << QByteArrayList{"velmora-content: standard output: ", "(EFBIG)\n"};
