@@ -8,10 +8,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 QT_VERSION=6.4.2
 TRIPLE=x86_64-w64-mingw32
 CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/velmora
-# Only what the edition links and loads; "lean" keeps it apart from the fuller
-# SDK that earlier versions of this script built into the same cache.
-FLAVOUR=lean
-SDK=$CACHE/qt-$QT_VERSION-$TRIPLE-gcc12-posix-$FLAVOUR
+SDK=$CACHE/qt-$QT_VERSION-$TRIPLE-gcc12-posix
 say() { printf 'velmora: %s\n' "$*" >&2; }
 
 if [ -f "$SDK/.complete" ]; then
@@ -72,17 +69,11 @@ elif ! patch -d "$src" -p1 -R -s --dry-run <"$fix" >/dev/null 2>&1; then
     exit 1
 fi
 
-# The edition links Core, Gui, Widgets, PrintSupport and (its tests) Test, and
-# loads the windows platform plugin, the windowsvista style and, in the tests,
-# offscreen. None of these use Concurrent, Xml, Sql, Network or D-Bus; images
-# are its own PNGs and Qt's built-in formats, so no image-format plugins (nor
-# the bundled libjpeg); Direct2D is a second Windows platform plugin it never
-# asks for; the Windows plugin draws without OpenGL.
-lean=(-DFEATURE_opengl=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_network=OFF
-      -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_direct2d=OFF
-      -DFEATURE_imageformatplugin=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
-      -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF)
-build=$CACHE/build-qtbase-$QT_VERSION-$TRIPLE-$FLAVOUR
+# Without OpenGL (the Windows plugin draws without it), SQL, D-Bus, Network or
+# ICU; no tablet events (Debian's sources lack wintab).
+features=(-DFEATURE_opengl=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_network=OFF
+          -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF)
+build=$CACHE/build-qtbase-$QT_VERSION-$TRIPLE
 host=/usr/lib/x86_64-linux-gnu/cmake
 cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
@@ -90,7 +81,7 @@ cmake -S "$src" -B "$build" -G Ninja \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host" \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_SHARED_LIBS=ON \
     -DFEATURE_printsupport=ON -DFEATURE_testlib=ON -DFEATURE_widgets=ON \
-    "${lean[@]}" >&2
+    "${features[@]}" >&2
 # Ninja prints its [n/total] progress.
 cmake --build "$build" --parallel "${VELMORA_SDK_JOBS:-$(nproc)}" >&2
 cmake --install "$build" >&2
