@@ -209,7 +209,8 @@ void LiveSpeech::readsSentenceBySentence()
         }
     }
     QCOMPARE(reader()->state(), ReadAloud::State::Idle);
-    QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("朗读完毕"));
+    // In the script the locale chose: 朗讀完畢 under zh_TW and zh_HK.
+    QCOMPARE(Form1->StatusBar1->currentMessage(), ReadAloud::tr("朗读完毕"));
 
     // Per sentence: the engine began it and ended it while the mark was on it.
     for (const Change &c : std::as_const(m_changes))
@@ -258,7 +259,8 @@ void LiveSpeech::pausesAndResumes()
     QTest::keyClick(Form1, Qt::Key_F5, Qt::ShiftModifier);
     QCOMPARE(reader()->state(), ReadAloud::State::Reading);
     QTRY_COMPARE_WITH_TIMEOUT(reader()->state(), ReadAloud::State::Idle, 60000);
-    QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("朗读完毕"));
+    // In the script the locale chose: 朗讀完畢 under zh_TW and zh_HK.
+    QCOMPARE(Form1->StatusBar1->currentMessage(), ReadAloud::tr("朗读完毕"));
     const int began = int(std::count_if(m_changes.begin(), m_changes.end(), [](const Change &c) {
         return c.state == SpeechEngine::State::Speaking;
     }));
@@ -341,7 +343,8 @@ void LiveSpeech::screenReaderGoesFirst()
     QVERIFY(!screenReader.has(id, ScreenReaderStandIn::Cancelled));
     // The interrupted sentence is said again after it, to its end.
     QTRY_COMPARE_WITH_TIMEOUT(reader()->state(), ReadAloud::State::Idle, 60000);
-    QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("朗读完毕"));
+    // In the script the locale chose: 朗讀完畢 under zh_TW and zh_HK.
+    QCOMPARE(Form1->StatusBar1->currentMessage(), ReadAloud::tr("朗读完毕"));
     QCOMPARE(ended(), 1);
     qInfo("the screen reader spoke %lld ms after asking; the reader's sentence, said again after it, ended at %lld ms",
           began - asked, m_changes.last().ms);
