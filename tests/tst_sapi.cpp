@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "formfixture.h"
 #include "readaloud.h"
+#include "sentences.h"
 
 #include <QApplication>
 #include <QFile>
@@ -130,13 +131,17 @@ void TestSapi::readsAnEntrySentenceBySentence()
     QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("朗读完毕"));
 
     const QStringList lines = logLines();
-    // One call per sentence, in order, each without waiting and as plain text.
-    QCOMPARE(spoken(lines), sentences);
+    // One call per sentence, in order, each without waiting and as plain text,
+    // and each as it is spoken: without its bullet, indent or 【】.
+    QStringList said;
+    for (const QString &s : std::as_const(sentences))
+        said << velmora::speakableText(s);
+    QCOMPARE(spoken(lines), said);
     for (const QString &line : lines)
         if (line.contains(QLatin1String(" | ")))
             QVERIFY2(line.startsWith(QLatin1String("speak async not-xml | ")), qPrintable(line));
     QCOMPARE(marks, sentences);
-    QCOMPARE(lastSaid, sentences);
+    QCOMPARE(lastSaid, said);
     QVERIFY(markedText(Form1->Memo1).isEmpty());
     // The voice was set up before the first sentence: events asked for, a
     // Mandarin voice chosen (only the Chinese tokens are offered), normal rate.
