@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 
 using velmora::LinkPreview;
 using velmora::subHeadingsOf;
@@ -382,8 +383,9 @@ void TestOutline::previewOnHover()
     QTRY_VERIFY(preview->isVisible());
     QVERIFY(preview->shownLink());
     QCOMPARE(preview->shownLink()->entry, 69);
-    const QString shownText = preview->findChildren<QLabel *>().at(0)->text() + u'\n'
-                              + preview->findChildren<QLabel *>().at(1)->text();
+    const auto plain = [](const QLabel *label) { return QTextDocumentFragment::fromHtml(label->text()).toPlainText(); };
+    const QString shownText = plain(preview->findChildren<QLabel *>().at(0)) + u'\n'
+                              + plain(preview->findChildren<QLabel *>().at(1));
     QVERIFY2(shownText.startsWith(QStringLiteral("晒太阳要适度")), qPrintable(shownText));
     QVERIFY2(shownText.contains(QStringLiteral("春秋季")), qPrintable(shownText));
     // Near the link, not over it, within the window.
@@ -429,6 +431,17 @@ void TestOutline::previewOnTabAndEscape()
     QTRY_VERIFY(preview->isVisible());
     QTest::keyClick(pane(), Qt::Key_Right);
     QVERIFY(!preview->isVisible());
+    // A link Tab scrolls into view gets its preview all the same, beside it.
+    const int later = positionOf(pane(), QStringLiteral("规律作息养出好气色"));
+    pane()->moveCursor(QTextCursor::Start);
+    velmora::scrollToTop(pane(), positionOf(pane(), QStringLiteral("晒太阳要适度")) + 40);
+    QVERIFY(later > 0 && velmora::topPosition(pane()) < later);
+    QTest::keyClick(pane(), Qt::Key_Tab);
+    QVERIFY(Form1->links()->selectedLink());
+    QTRY_VERIFY(preview->isVisible());
+    QCOMPARE(preview->shownLink(), Form1->links()->selectedLink());
+    const QRect caret(pane()->viewport()->mapTo(Form1, pane()->cursorRect().topLeft()), pane()->cursorRect().size());
+    QVERIFY(qAbs(preview->geometry().top() - caret.bottom()) < 20 || qAbs(preview->geometry().bottom() - caret.top()) < 20);
 }
 
 void TestOutline::previewForScreenReaders()

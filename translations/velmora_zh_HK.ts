@@ -447,10 +447,6 @@
             <translation>搜索全書（Esc 關閉）</translation>
         </message>
         <message>
-            <source>下一处、上一处</source>
-            <translation>下一處、上一處</translation>
-        </message>
-        <message>
             <source>后退、前进（鼠标侧键同样可用）</source>
             <translation>後退、前進（滑鼠側鍵同樣可用）</translation>
         </message>
@@ -499,16 +495,20 @@
             <translation>本條小標題…</translation>
         </message>
         <message>
-            <source>下一条、上一条；</source>
-            <translation>下一條、上一條；</translation>
-        </message>
-        <message>
             <source>下一个、上一个小标题；</source>
             <translation>下一個、上一個小標題；</translation>
         </message>
         <message>
             <source>小标题列表</source>
             <translation>小標題列表</translation>
+        </message>
+        <message>
+            <source>下一处、上一处；</source>
+            <translation>下一處、上一處；</translation>
+        </message>
+        <message>
+            <source>下一条、上一条</source>
+            <translation>下一條、上一條</translation>
         </message>
     </context>
     <context>

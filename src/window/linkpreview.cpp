@@ -38,9 +38,8 @@ LinkPreview::LinkPreview(CrossReferenceLinks *links, QPlainTextEdit *pane, QWidg
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont bold = m_title->font();
-    bold.setBold(true);
-    m_title->setFont(bold);
+    // Bold by markup: the skin's style sheet sets the labels' fonts.
+    m_title->setTextFormat(Qt::RichText);
     m_title->setWordWrap(true);
     m_points->setWordWrap(true);
     m_points->setTextFormat(Qt::RichText);
@@ -56,7 +55,12 @@ LinkPreview::LinkPreview(CrossReferenceLinks *links, QPlainTextEdit *pane, QWidg
     connect(&m_delay, &QTimer::timeout, this, &LinkPreview::showPending);
     pane->installEventFilter(this);
     m_viewport->installEventFilter(this);
-    connect(pane->verticalScrollBar(), &QScrollBar::valueChanged, this, &LinkPreview::dismiss);
+    // A shown preview no longer sits by its link once the text moves; one
+    // still waiting is placed when it shows (Tab scrolls a link into view).
+    connect(pane->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (isVisible())
+            dismiss();
+    });
     connect(pane->document(), &QTextDocument::contentsChanged, this, &LinkPreview::dismiss);
     // Tab selects a link; a caret moved off it takes its preview away.
     connect(pane, &QPlainTextEdit::selectionChanged, this, [this] {
@@ -156,21 +160,27 @@ void LinkPreview::showPending()
         return;
     const CrossReference link = *m_pending;
     m_pending.reset();
+    if (m_source == Source::Keyboard && m_links->selectedLink() != link)
+        return;
     const Summary s = summaryOf(link.entry);
     if (s.title.isEmpty())
         return;
-    m_title->setText(s.title);
-    QStringList lines;
+    m_title->setText(QStringLiteral("<b>%1</b>").arg(s.title.toHtmlEscaped()));
+    // Each point's wrapped lines start past its bullet; its lead-in in bold,
+    // as the pane sets them.
+    const int hang = m_points->fontMetrics().horizontalAdvance(bullet.toString());
+    QString html;
     for (const QString &point : s.points) {
-        // The lead-in in bold, as the pane sets it.
         const QString full = QStringLiteral("\u3000\u3000· ") + point;
         const qsizetype lead = qMax<qsizetype>(0, keyPointLeadLength(full) - indent.size() - bullet.size());
-        lines.append(QStringLiteral("· <b>%1</b>%2").arg(point.left(lead).toHtmlEscaped(), point.mid(lead).toHtmlEscaped()));
+        html += QStringLiteral("<p style=\"margin:0px; margin-left:%1px; text-indent:-%1px\">· <b>%2</b>%3</p>")
+                    .arg(hang)
+                    .arg(point.left(lead).toHtmlEscaped(), point.mid(lead).toHtmlEscaped());
     }
-    if (lines.isEmpty())
-        lines.append(s.lead.toHtmlEscaped());
-    m_points->setText(lines.join(QStringLiteral("<br>")));
-    m_points->setVisible(!lines.first().isEmpty());
+    if (s.points.isEmpty())
+        html = s.lead.toHtmlEscaped();
+    m_points->setText(html);
+    m_points->setVisible(!html.isEmpty());
     setAccessibleName(s.title);
     setAccessibleDescription(s.points.isEmpty() ? s.lead : s.points.join(u' '));
 
@@ -182,6 +192,8 @@ void LinkPreview::showPending()
     QTextCursor end(m_pane->document());
     end.setPosition(int(link.start + link.length));
     const QRect first = m_pane->cursorRect(start), last = m_pane->cursorRect(end);
+    if (!m_viewport->rect().intersects(first))
+        return;
     const QPoint topLeft = m_viewport->mapTo(window, QPoint(first.left(), first.top()));
     const QPoint bottom = m_viewport->mapTo(window, QPoint(last.left(), last.bottom()));
     const int width = qMin(420, window->width() - 16);
