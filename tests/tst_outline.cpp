@@ -91,6 +91,7 @@ private slots:
     void previewOnHover();
     void previewOnTabAndEscape();
     void previewForScreenReaders();
+    void previewInTheScriptShown();
     void contentsFollowTheEntry_data();
     void contentsFollowTheEntry();
     void paneNamedWithItsSection_data();
@@ -462,6 +463,23 @@ void TestOutline::previewForScreenReaders()
     QCOMPARE(tip->role(), QAccessible::ToolTip);
     QCOMPARE(tip->text(QAccessible::Name), QStringLiteral("晒太阳要适度"));
     QVERIFY(tip->text(QAccessible::Description).contains(target.points[0]));
+}
+
+// The preview speaks as the pane does: in Traditional, Traditional.
+void TestOutline::previewInTheScriptShown()
+{
+    if (!velmora::traditionalDisplayAvailable())
+        QSKIP("built without Traditional display");
+    QVERIFY(Form1->showScript(velmora::Script::Taiwan));
+    choose(8);
+    const QString heard = Form1->linkPreview()->spokenSummary(69);
+    QVERIFY2(heard.startsWith(QStringLiteral("曬太陽要適度：")), qPrintable(heard));
+    QVERIFY(!heard.contains(QStringLiteral("阳")));
+    pane()->setFocus();
+    pane()->moveCursor(QTextCursor::Start);
+    Form1->commands()->nextHeading->trigger();
+    QVERIFY2(Form1->StatusBar1->currentMessage().contains(QStringLiteral("一道會更新的屏障")),
+             qPrintable(Form1->StatusBar1->currentMessage()));
 }
 
 void TestOutline::scrollListAway(int row)
