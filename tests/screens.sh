@@ -57,6 +57,15 @@ shoot() { # NAME SCALE FONTCONFIG_FILE
     xdotool key ctrl+f; sleep 0.3
     xdotool type --delay 100 "血压"; xdotool key Return; sleep 0.5
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-7-find.png"
+    # The longest entry's sub-heading list, then a link's preview in 皮肤.
+    xdotool key Escape; sleep 0.2
+    xdotool key ctrl+k; sleep 0.3; xdotool type --delay 100 "常见食物营养指南"; sleep 0.5
+    xdotool key Return; sleep 0.4; xdotool key ctrl+Home ctrl+l; sleep 0.5
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-8-outline.png"
+    xdotool key Escape; sleep 0.2
+    xdotool key ctrl+k; sleep 0.3; xdotool type --delay 100 "皮肤"; sleep 0.5
+    xdotool key Return; sleep 0.4; xdotool key ctrl+Home Tab; sleep 1
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-9-link-preview.png"
     echo "$name: ${WIDTH}x${HEIGHT}"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }

@@ -337,7 +337,9 @@ void TestAccessibility::followedLinkIsAnnouncedWhereTheFocusIs()
     QVERIFY(Form1->Memo1->hasFocus());
     const QString title = Form1->Memo1->document()->firstBlock().text().trimmed();
     QCOMPARE(Form1->StatusBar1->currentMessage(), title);
-    QCOMPARE(Form1->Memo1->accessibleName(), QStringLiteral("正文：") + title);
+    // Named with the entry and the section it is in.
+    QVERIFY2(Form1->Memo1->accessibleName().startsWith(QStringLiteral("正文：") + title + QStringLiteral("（第 ")),
+             qPrintable(Form1->Memo1->accessibleName()));
 }
 
 QTEST_MAIN(TestAccessibility)

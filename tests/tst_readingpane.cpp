@@ -364,7 +364,8 @@ void TestReadingPane::linkAnnouncedToScreenReaders()
     QTest::keyClick(pane(), Qt::Key_Tab);
     QVERIFY(iface->text(QAccessible::Description).contains(QStringLiteral("出汗与排毒")));
     // Named with the entry it shows.
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("正文：") + pane()->document()->firstBlock().text().trimmed());
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("正文：%1（第 2 章 增强自身排毒功能）")
+                                                 .arg(pane()->document()->firstBlock().text().trimmed()));
     pane()->moveCursor(QTextCursor::End); // off the link: the description goes
     QVERIFY(!iface->text(QAccessible::Description).contains(QStringLiteral("链接")));
 }

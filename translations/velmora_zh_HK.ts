@@ -194,12 +194,53 @@
             <source>没有中文语音：请在“设置 → 时间和语言 → 语音”中添加</source>
             <translation>沒有中文語音：請在「設置 → 時間和語言 → 語音」中添加</translation>
         </message>
+        <message>
+            <source>正文：%1（%2）</source>
+            <translation>正文：%1（%2）</translation>
+        </message>
     </context>
     <context>
         <name>velmora::CrossReferenceLinks</name>
         <message>
             <source>链接：%1，按 Enter 打开</source>
             <translation>鏈接：%1，按 Enter 打開</translation>
+        </message>
+        <message>
+            <source>链接：%1，按 Enter 打开。%2</source>
+            <translation>鏈接：%1，按 Enter 打開。%2</translation>
+        </message>
+    </context>
+    <context>
+        <name>velmora::EntryOutline</name>
+        <message>
+            <source>本条小标题</source>
+            <translation>本條小標題</translation>
+        </message>
+        <message>
+            <source>小标题列表</source>
+            <translation>小標題列表</translation>
+        </message>
+        <message>
+            <source>本条没有小标题</source>
+            <translation>本條沒有小標題</translation>
+        </message>
+        <message>
+            <source>后面没有小标题了</source>
+            <translation>後面沒有小標題了</translation>
+        </message>
+        <message>
+            <source>前面没有小标题了</source>
+            <translation>前面沒有小標題了</translation>
+        </message>
+        <message>
+            <source>第 %1 个小标题，共 %2 个：%3</source>
+            <translation>第 %1 個小標題，共 %2 個：%3</translation>
+        </message>
+        <message numerus="yes">
+            <source>%1：%n 个小标题</source>
+            <translation>
+                <numerusform>%1：%n 個小標題</numerusform>
+            </translation>
         </message>
     </context>
     <context>
@@ -406,14 +447,6 @@
             <translation>搜索全書（Esc 關閉）</translation>
         </message>
         <message>
-            <source>下一处、上一处</source>
-            <translation>下一處、上一處</translation>
-        </message>
-        <message>
-            <source>下一条、上一条</source>
-            <translation>下一條、上一條</translation>
-        </message>
-        <message>
             <source>后退、前进（鼠标侧键同样可用）</source>
             <translation>後退、前進（滑鼠側鍵同樣可用）</translation>
         </message>
@@ -448,6 +481,34 @@
         <message>
             <source>切换简体、繁体显示</source>
             <translation>切換簡體、繁體顯示</translation>
+        </message>
+        <message>
+            <source>下一个小标题</source>
+            <translation>下一個小標題</translation>
+        </message>
+        <message>
+            <source>上一个小标题</source>
+            <translation>上一個小標題</translation>
+        </message>
+        <message>
+            <source>本条小标题…</source>
+            <translation>本條小標題…</translation>
+        </message>
+        <message>
+            <source>下一个、上一个小标题；</source>
+            <translation>下一個、上一個小標題；</translation>
+        </message>
+        <message>
+            <source>小标题列表</source>
+            <translation>小標題列表</translation>
+        </message>
+        <message>
+            <source>下一处、上一处；</source>
+            <translation>下一處、上一處；</translation>
+        </message>
+        <message>
+            <source>下一条、上一条</source>
+            <translation>下一條、上一條</translation>
         </message>
     </context>
     <context>

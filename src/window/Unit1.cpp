@@ -7,8 +7,10 @@
 #include "entryloader.h"
 #include "findbar.h"
 #include "hitmarker.h"
+#include "linkpreview.h"
 #include "links.h"
 #include "navigator.h"
+#include "outline.h"
 #include "panezoom.h"
 #include "programlanguage.h"
 #include "readaloud.h"
@@ -96,13 +98,16 @@ void TForm1::announceOpened(QPlainTextEdit *pane, const QString &counter)
     StatusBar1->showMessage(counter.isEmpty() ? title : tr("%1：%2").arg(title, counter), counter.isEmpty() ? 4000 : 0);
 }
 
-// The pane is named with the entry it shows: a screen reader in the pane
-// hears the new title when a link, a search result or Ctrl+PageDown changes
+// The pane is named with the entry it shows and its section: a screen
+// reader in the pane hears the new title when a link, a search result or Ctrl+PageDown changes
 // it, and the focus stays announced where it is.
 void TForm1::nameEntryPane()
 {
     const QString title = Memo1->document()->firstBlock().text().trimmed();
-    Memo1->setAccessibleName(title.isEmpty() ? tr("正文") : tr("正文：%1").arg(title));
+    const QString section = ListBox1->sectionOf(ListBox1->itemIndex());
+    Memo1->setAccessibleName(title.isEmpty()     ? tr("正文")
+                             : section.isEmpty() ? tr("正文：%1").arg(title)
+                                                 : tr("正文：%1（%2）").arg(title, section));
 }
 
 void TForm1::Button1Click(QObject *)
@@ -141,6 +146,11 @@ void TForm1::setUpReadingAids()
     m_links = new CrossReferenceLinks(Memo1);
     m_links->setTitles(titles);
     ListBox1->setHeadingPrefix(QStringLiteral("■"));
+    // A link's target in brief, on the pane and for screen readers.
+    m_preview = new LinkPreview(m_links, Memo1, this, [](int entry) { return loadEntryText(entry - 1); },
+                                [this](const QString &t) { return m_scripts ? m_scripts->shown(t) : t; });
+    m_links->setSummary([this](int entry) { return m_preview->spokenSummary(entry); });
+    m_outline = new EntryOutline(this);
 
     m_commands = new ReaderCommands(this);
     m_navigator = new ReadingNavigator({PageControl1, TabSheet1, ListBox1, Memo1, TabSheet3, Memo2}, this);
@@ -163,6 +173,10 @@ void TForm1::setUpReadingAids()
     // never reaches the exit button by accident.
     on(m_commands->nextEntry, [this] { m_navigator->stepEntry(1); Memo1->setFocus(Qt::OtherFocusReason); });
     on(m_commands->previousEntry, [this] { m_navigator->stepEntry(-1); Memo1->setFocus(Qt::OtherFocusReason); });
+    on(m_commands->nextHeading, [this] { m_outline->step(m_navigator->currentPane(), 1); });
+    on(m_commands->previousHeading, [this] { m_outline->step(m_navigator->currentPane(), -1); });
+    on(m_commands->outline, [this] { m_outline->popup(m_navigator->currentPane()); });
+    connect(m_outline, &EntryOutline::notice, this, [this](const QString &message) { StatusBar1->showMessage(message, 4000); });
     // The page is said even when the focus is on a control outside it (the
     // exit button), where no screen reader hears the tabs change.
     for (int i = 0; i < m_commands->pages.size(); ++i)
@@ -317,6 +331,8 @@ void TForm1::setUpScripts()
         const EntryTitles titles = EntryTitles::fromContentsRows(shownRows);
         m_typography->setTitles(titles);
         m_links->setTitles(titles);
+        if (ListBox1->itemIndex() >= 0)
+            nameEntryPane();
     });
     // Hits are found in the declared text and carried over to the shown one.
     for (HitMarker *hits : {m_entryHits, m_timetableHits})
@@ -460,7 +476,8 @@ void TForm1::updateCommandsForPage()
 {
     const bool hasText = PageControl1->currentWidget() != TabSheet2;
     for (QAction *a : {m_commands->zoomIn, m_commands->zoomOut, m_commands->zoomReset, m_commands->print,
-                       m_commands->findInEntry})
+                       m_commands->findInEntry, m_commands->nextHeading, m_commands->previousHeading,
+                       m_commands->outline})
         a->setEnabled(hasText);
 }
 

@@ -10,9 +10,11 @@
 
 namespace velmora {
 class CrossReferenceLinks;
+class EntryOutline;
 class FindBar;
 class FixedColourGuard;
 class HitMarker;
+class LinkPreview;
 class ReadingTypography;
 class PaneZoom;
 class ReadAloud;
@@ -64,6 +66,8 @@ public:
     velmora::FindBar *findBarOf(QPlainTextEdit *pane);
     velmora::ReadingTypography *typography() const { return m_typography; }
     velmora::CrossReferenceLinks *links() const { return m_links; }
+    velmora::LinkPreview *linkPreview() const { return m_preview; }
+    velmora::EntryOutline *outline() const { return m_outline; }
     void openSearch();
     void openFindBar();
     velmora::ReadAloud *readAloud() const { return m_readAloud; }
@@ -110,6 +114,8 @@ private:
     velmora::FindBar *m_timetableFind = nullptr;
     velmora::ReadingTypography *m_typography = nullptr;
     velmora::CrossReferenceLinks *m_links = nullptr;
+    velmora::LinkPreview *m_preview = nullptr;
+    velmora::EntryOutline *m_outline = nullptr;
     velmora::ReadAloud *m_readAloud = nullptr;
     velmora::FixedColourGuard *m_colours = nullptr;
 };

@@ -103,8 +103,12 @@ bool CrossReferenceLinks::selectNext(bool forward)
 void CrossReferenceLinks::describeSelection()
 {
     const auto link = selectedLink();
-    const QString description = link ? tr("链接：%1，按 Enter 打开").arg(m_pane->textCursor().selectedText())
-                                     : m_description;
+    QString description = m_description;
+    if (link) {
+        const QString summary = m_summary ? m_summary(link->entry) : QString();
+        description = summary.isEmpty() ? tr("链接：%1，按 Enter 打开").arg(m_pane->textCursor().selectedText())
+                                        : tr("链接：%1，按 Enter 打开。%2").arg(m_pane->textCursor().selectedText(), summary);
+    }
     if (m_pane->accessibleDescription() == description)
         return;
     m_pane->setAccessibleDescription(description);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 
+#include <functional>
 #include <optional>
 
 class QPlainTextEdit;
@@ -24,6 +25,8 @@ public:
     explicit CrossReferenceLinks(QPlainTextEdit *pane);
 
     void setTitles(const EntryTitles &titles);
+    // What a selected link's description adds about where it goes.
+    void setSummary(std::function<QString(int entry)> summary) { m_summary = std::move(summary); }
 
     // Every link in the pane's text, left to right.
     const QList<CrossReference> &links() const;
@@ -53,6 +56,7 @@ private:
     std::optional<CrossReference> m_pressed;
     bool m_overLink = false;
     QString m_description; // the pane's own, shown when no link is selected
+    std::function<QString(int)> m_summary;
 };
 
 } // namespace velmora

@@ -96,6 +96,21 @@ void ListBox::nameRows(int first, int last)
     }
 }
 
+QString ListBox::sectionOf(int row) const
+{
+    if (m_headingPrefix.isEmpty() || row < 0 || row >= count() || item(row)->text().startsWith(m_headingPrefix))
+        return {};
+    for (int at = row - 1; at >= 0; --at) {
+        const QListWidgetItem *heading = item(at);
+        if (!heading->text().startsWith(m_headingPrefix))
+            continue;
+        const QString chapter = heading->data(Qt::AccessibleDescriptionRole).toString();
+        const QString title = heading->data(Qt::AccessibleTextRole).toString();
+        return chapter.isEmpty() ? title : chapter + u' ' + title;
+    }
+    return {};
+}
+
 int ListBox::itemIndex() const
 {
     const QModelIndexList rows = selectionModel()->selectedIndexes();

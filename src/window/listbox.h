@@ -27,6 +27,10 @@ public:
     // height stays fixed.
     void setHeadingPrefix(const QString &prefix);
 
+    // The heading a row comes under, as screen readers hear it ("第 2 章
+    // 增强自身排毒功能"); empty for a heading row and a row before any.
+    QString sectionOf(int row) const;
+
     // The selected row, -1 when none is selected.
     int itemIndex() const;
 

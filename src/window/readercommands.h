@@ -28,6 +28,9 @@ public:
     QAction *zoomReset;
     QAction *nextEntry;
     QAction *previousEntry;
+    QAction *nextHeading;     // the next sub-heading of the text shown
+    QAction *previousHeading;
+    QAction *outline;         // the list of the text's sub-headings
     QList<QAction *> pages; // one per page, in page order
     QAction *switchPane;
     QAction *print;
