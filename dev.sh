@@ -88,11 +88,23 @@ register_textconv() {
         || git config diff.cp936.textconv tools/cp936-textconv || true
 }
 
+# rcc writes SOURCE_DATE_EPOCH into the resources, but nothing tells make or
+# ninja when it changes (a new commit): its outputs are then made again.
+resources_for_source_date() {
+    local dir=$1
+    if [ -d "$dir" ] && [ "$(cat "$dir/.source-date-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
+        find "$dir" -path '*/.rcc/qrc_*.cpp' -delete
+    fi
+    mkdir -p "$dir"
+    echo "$SOURCE_DATE_EPOCH" >"$dir/.source-date-epoch"
+}
+
 # Warnings are errors only in the test build; a later run build turns it off.
 build() {
     local dir=$1
     shift
     register_textconv
+    resources_for_source_date "$dir"
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_COMPILE_WARNING_AS_ERROR="${WERROR:-OFF}" "$@"
     cmake --build "$dir" -j "$(nproc)"
@@ -237,6 +249,7 @@ windows_build() {
         cmake -S "$source" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
         cmake --build "$host" --target velmora-editions -j 2
     fi
+    resources_for_source_date "$dir"
     # qt-cmake loads the SDK's toolchain, which chains ours; Debian's Qt is the host's tools.
     "$sdk/bin/qt-cmake" -S "$source" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -309,21 +322,25 @@ cmd_reproducible() {
     fi
     say "build two in $other (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
 
-    local second; second=$(second_folder "$BUILD_DIR" "$other/source")
-    build "$BUILD_DIR"
-    (cd "$BUILD_DIR" && cpack -G DEB)
-    cmake -S "$other/source" -B "$second" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-    cmake --build "$second" -j "$(nproc)"
-    (cd "$second" && cpack -G DEB)
-    local deb=velmora_${version}_$(dpkg --print-architecture).deb
-    same_package "$BUILD_DIR/$deb" "$second/$deb" || failed=1
-    say "Debian package compared after $((SECONDS - started)) s"
+    local second
+    if [ "${VELMORA_REPRODUCIBLE_DEB:-1}" = 1 ]; then
+        second=$(second_folder "$BUILD_DIR" "$other/source")
+        build "$BUILD_DIR"
+        (cd "$BUILD_DIR" && cpack -G DEB)
+        cmake -S "$other/source" -B "$second" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+        cmake --build "$second" -j "$(nproc)"
+        (cd "$second" && cpack -G DEB)
+        local deb=velmora_${version}_$(dpkg --print-architecture).deb
+        same_package "$BUILD_DIR/$deb" "$second/$deb" || failed=1
+        say "Debian package compared after $((SECONDS - started)) s"
+    fi
 
     if [ "${VELMORA_REPRODUCIBLE_WINDOWS:-1}" = 1 ]; then
         local windows_started=$SECONDS
         install_missing "${WINDOWS_PACKAGES[@]}"
         local zip=velmora-$version-win64.zip
         if [ -f "$WINDOWS_BUILD_DIR/build.ninja" ]; then
+            resources_for_source_date "$WINDOWS_BUILD_DIR"
             cmake --build "$WINDOWS_BUILD_DIR" -j 2
         else
             windows_build . "$WINDOWS_BUILD_DIR"
