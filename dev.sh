@@ -14,6 +14,8 @@
 #   ./dev.sh package   staged install checked and validated, then the .deb and lintian
 #   ./dev.sh windows   the Windows edition: cross-built, tested under Wine,
 #                      portable zip and installer, the installer tried out
+#   ./dev.sh reproducible  the .deb and the Windows zip built again from a copy of the
+#                      tree in another folder: both must be byte-identical to the first
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -50,6 +52,16 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64
                   libopencc-dev unicode-data pinyin-database qt6-translations-l10n wine wine64 xvfb xauth x11-utils xdotool imagemagick
                   fonts-wqy-microhei fonts-dejavu-core nsis zip unzip)
 WINDOWS_BUILD_DIR=${VELMORA_WINDOWS_BUILD_DIR:-build-windows}
+# Debian's diffoscope says where two packages differ; binutils-multiarch lets it read the Windows DLLs.
+REPRODUCIBLE_PACKAGES=(diffoscope-minimal binutils-multiarch)
+
+# Reproducible builds: every time the build writes (Qt's rcc, the packages) is
+# the last commit's, or the changelog's outside git; an exported value stays.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) \
+        || SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p' resources/changelog | head -n1)" +%s)
+fi
+export SOURCE_DATE_EPOCH
 
 say() { printf 'velmora: %s\n' "$*" >&2; }
 
@@ -76,11 +88,23 @@ register_textconv() {
         || git config diff.cp936.textconv tools/cp936-textconv || true
 }
 
+# rcc writes SOURCE_DATE_EPOCH into the resources, but nothing tells make or
+# ninja when it changes (a new commit): its outputs are then made again.
+resources_for_source_date() {
+    local dir=$1
+    if [ -d "$dir" ] && [ "$(cat "$dir/.source-date-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
+        find "$dir" -path '*/.rcc/qrc_*.cpp' -delete
+    fi
+    mkdir -p "$dir"
+    echo "$SOURCE_DATE_EPOCH" >"$dir/.source-date-epoch"
+}
+
 # Warnings are errors only in the test build; a later run build turns it off.
 build() {
     local dir=$1
     shift
     register_textconv
+    resources_for_source_date "$dir"
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_COMPILE_WARNING_AS_ERROR="${WERROR:-OFF}" "$@"
     cmake --build "$dir" -j "$(nproc)"
@@ -212,26 +236,36 @@ cmd_package() {
     lintian --fail-on error,warning "$BUILD_DIR"/velmora_*.deb
 }
 
+# The Windows edition's build of SOURCE in DIR (more cmake options may follow).
+windows_build() {
+    local source=$1 dir=$2 sdk
+    shift 2
+    sdk=$(windows/build-sdk.sh)
+    register_textconv
+    # The Traditional editions are made by a host program, built first in a
+    # host folder of its own (as Qt's host tools come from QT_HOST_PATH).
+    local host="${VELMORA_EDITIONS_HOST:-$dir-host-tools}"
+    if [ -z "${VELMORA_EDITIONS_HOST:-}" ]; then
+        cmake -S "$source" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+        cmake --build "$host" --target velmora-editions -j 2
+    fi
+    resources_for_source_date "$dir"
+    # qt-cmake loads the SDK's toolchain, which chains ours; Debian's Qt is the host's tools.
+    "$sdk/bin/qt-cmake" -S "$source" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$(cd "$source" && pwd)/windows/mingw-w64-x86_64.cmake" \
+        -DVELMORA_EDITIONS_TOOL="$(cd "$host" && pwd)/tools/velmora-editions" \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
+    cmake --build "$dir" -j 2
+}
+
 cmd_windows() {
     install_missing "${WINDOWS_PACKAGES[@]}"
     local started=$SECONDS dir=$WINDOWS_BUILD_DIR sdk
     local version; version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
     say "Windows edition: the first run builds Qt for Windows from Debian's sources (about half an hour" \
         "on two cores); later runs reuse it from ${XDG_CACHE_HOME:-$HOME/.cache}/velmora"
-    sdk=$(windows/build-sdk.sh)
-    register_textconv
-    # The Traditional editions are made by a host program, built first in a
-    # host folder of its own (as Qt's host tools come from QT_HOST_PATH).
-    local host="$dir-host-tools"
-    cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-    cmake --build "$host" --target velmora-editions -j 2
-    # qt-cmake loads the SDK's toolchain, which chains ours; Debian's Qt is the host's tools.
-    "$sdk/bin/qt-cmake" -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-x86_64.cmake" \
-        -DVELMORA_EDITIONS_TOOL="$(cd "$host" && pwd)/tools/velmora-editions" \
-        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-    cmake --build "$dir" -j 2
+    windows_build . "$dir"
     # Tests run under Wine through the build's wine-run wrapper (ctest's emulator).
     ctest --test-dir "$dir" --output-on-failure
     (cd "$dir" && cpack -G ZIP && cpack -G NSIS)
@@ -249,6 +283,86 @@ cmd_windows() {
     say "Windows edition done in $((SECONDS - started)) s"
 }
 
+# Compares two packages byte for byte; diffoscope shows what differs.
+same_package() {
+    if cmp -s "$1" "$2"; then
+        say "identical: $1 and $2 ($(sha256sum <"$1" | cut -c1-16))"
+        return 0
+    fi
+    say "DIFFERENT: $1 and $2"
+    diffoscope --no-progress --max-report-size 400000 --text - "$1" "$2" || true
+    return 1
+}
+
+# Where build two goes in its copy of the tree: at the same place relative to
+# the sources as build one, since moc names the headers it includes by their
+# path relative to the build folder (and so do the debug sections).
+second_folder() {
+    local dir=$1 root=$2
+    case $dir in
+        "$PWD"/*) echo "$root/${dir#"$PWD"/}" ;;
+        /*) echo "$root/$(basename "$dir")" ;;
+        *) echo "$root/$dir" ;;
+    esac
+}
+
+# Build one is the package and windows steps' own folder, brought up to date;
+# build two is a fresh copy of the tree (tracked files as they are now, with
+# new times) in another folder, built without the tests as far as the packages.
+cmd_reproducible() {
+    install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${REPRODUCIBLE_PACKAGES[@]}"
+    local started=$SECONDS failed=0 other
+    local version; version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    other=$(mktemp -d "${TMPDIR:-/tmp}/velmora-reproducible.XXXXXX")
+    mkdir "$other/source"
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z | tar --null -T - --ignore-failed-read -cf - | tar -xf - --touch -C "$other/source"
+    else
+        tar --exclude='./build*' -cf - . | tar -xf - --touch -C "$other/source"
+    fi
+    say "build two in $other (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
+
+    local second
+    if [ "${VELMORA_REPRODUCIBLE_DEB:-1}" = 1 ]; then
+        second=$(second_folder "$BUILD_DIR" "$other/source")
+        build "$BUILD_DIR"
+        (cd "$BUILD_DIR" && cpack -G DEB)
+        cmake -S "$other/source" -B "$second" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+        cmake --build "$second" -j "$(nproc)"
+        (cd "$second" && cpack -G DEB)
+        local deb=velmora_${version}_$(dpkg --print-architecture).deb
+        same_package "$BUILD_DIR/$deb" "$second/$deb" || failed=1
+        say "Debian package compared after $((SECONDS - started)) s"
+    fi
+
+    if [ "${VELMORA_REPRODUCIBLE_WINDOWS:-1}" = 1 ]; then
+        local windows_started=$SECONDS
+        install_missing "${WINDOWS_PACKAGES[@]}"
+        local zip=velmora-$version-win64.zip
+        if [ -f "$WINDOWS_BUILD_DIR/build.ninja" ]; then
+            resources_for_source_date "$WINDOWS_BUILD_DIR"
+            cmake --build "$WINDOWS_BUILD_DIR" -j 2
+        else
+            windows_build . "$WINDOWS_BUILD_DIR"
+        fi
+        (cd "$WINDOWS_BUILD_DIR" && cpack -G ZIP)
+        # The editions' host program is a build tool, not shipped: build one's serves both.
+        local host; host=$(cd "$WINDOWS_BUILD_DIR-host-tools" && pwd)
+        second=$(second_folder "$WINDOWS_BUILD_DIR" "$other/source")
+        (cd "$other/source" && VELMORA_EDITIONS_HOST=$host windows_build . "$second" -DBUILD_TESTING=OFF)
+        (cd "$second" && cpack -G ZIP)
+        same_package "$WINDOWS_BUILD_DIR/$zip" "$second/$zip" || failed=1
+        say "Windows zip compared after $((SECONDS - windows_started)) s"
+    fi
+    say "reproducible builds checked in $((SECONDS - started)) s"
+    if [ $failed = 0 ]; then
+        rm -rf "$other"
+    else
+        say "build two kept in $other"
+    fi
+    return $failed
+}
+
 case "${1:-}" in
     run) cmd_run ;;
     test) cmd_test ;;
@@ -262,5 +376,6 @@ case "${1:-}" in
     licences) cmd_licences ;;
     package) cmd_package ;;
     windows) cmd_windows ;;
-    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | atspi | speech | orca | soak | bench | licences | package | windows" >&2; exit 2 ;;
+    reproducible) cmd_reproducible ;;
+    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | atspi | speech | orca | soak | bench | licences | package | windows | reproducible" >&2; exit 2 ;;
 esac

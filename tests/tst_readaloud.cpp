@@ -221,8 +221,8 @@ void TestReadAloud::readsThePaneWithFocus()
         engine()->speakOut();
         const QString all = engine()->said.join(QString());
         QVERIFY(all.contains(QStringLiteral("请使用其他搜索引擎")));
-        QVERIFY(all.indexOf(QStringLiteral("减慢、加快朗读语速")) < all.indexOf(QStringLiteral("版权归原作者所有")));
-        QVERIFY(engine()->said.last().endsWith(QStringLiteral("版权归原作者所有。")));
+        QVERIFY(all.indexOf(QStringLiteral("减慢、加快朗读语速")) < all.indexOf(QStringLiteral("GPL-3.0-or-later")));
+        QVERIFY(engine()->said.last().endsWith(QStringLiteral("不能代替医生的诊治。")));
     }
 }
 

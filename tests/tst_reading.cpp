@@ -728,7 +728,15 @@ void TestReading::aboutShowsVersionAndLicence()
     QApplication::processEvents();
     QLabel *about = Form1->Label6;
     QVERIFY(about->text().contains(QStringLiteral("1.0.0.0")));
-    QVERIFY(about->text().contains(QStringLiteral("免费")));
+    QVERIFY(about->text().contains(QStringLiteral("不能代替医生")));
+    // Both licences named, and where their texts are installed.
+    QVERIFY(about->text().contains(QStringLiteral("GPL-3.0-or-later")));
+    QVERIFY(about->text().contains(QStringLiteral("CC BY-SA 4.0")));
+#if defined(Q_OS_WIN)
+    QVERIFY(about->text().contains(QStringLiteral("licenses")));
+#else
+    QVERIFY(about->text().contains(QStringLiteral("/share/doc/velmora/copyright")));
+#endif
     QVERIFY(about->isVisible());
     // Beside the fixed labels, below the key list, inside the page and not clipped.
     QCOMPARE(Form1->Label2->geometry(), QRect(288, 136, 191, 20));

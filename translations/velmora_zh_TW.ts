@@ -147,14 +147,6 @@
             <translation>%1縮放 %2%</translation>
         </message>
         <message>
-            <source>Velmora 版本 %1</source>
-            <translation>Velmora 版本 %1</translation>
-        </message>
-        <message>
-            <source>本软件免费使用和分发；手册文字仅供参考，不能代替医生的诊治，版权归原作者所有。</source>
-            <translation>本軟體免費使用和分發；手冊文字僅供參考，不能代替醫生的診治，版權歸原作者所有。</translation>
-        </message>
-        <message>
             <source>无法显示繁体（%1），仍显示简体</source>
             <translation>無法顯示繁體（%1），仍顯示簡體</translation>
         </message>
@@ -193,6 +185,22 @@
         <message>
             <source>没有中文语音：请在“设置 → 时间和语言 → 语音”中添加</source>
             <translation>沒有中文語音：請在「設置 → 時間和語言 → 語音」中添加</translation>
+        </message>
+        <message>
+            <source>Velmora 版本 %1　程序：GPL-3.0-or-later　手册文字：CC BY-SA 4.0</source>
+            <translation>Velmora 版本 %1　程式：GPL-3.0-or-later　手冊文字：CC BY-SA 4.0</translation>
+        </message>
+        <message>
+            <source>手册仅供参考，不能代替医生的诊治。</source>
+            <translation>手冊僅供參考，不能代替醫生的診治。</translation>
+        </message>
+        <message>
+            <source>许可全文：程序文件夹中的 licenses 文件夹</source>
+            <translation>許可全文：程式資料夾中的 licenses 資料夾</translation>
+        </message>
+        <message>
+            <source>许可全文：%1</source>
+            <translation>許可全文：%1</translation>
         </message>
         <message>
             <source>正文：%1（%2）</source>
@@ -447,6 +455,10 @@
             <translation>搜尋全書（Esc 關閉）</translation>
         </message>
         <message>
+            <source>下一条、上一条</source>
+            <translation>下一條、上一條</translation>
+        </message>
+        <message>
             <source>后退、前进（鼠标侧键同样可用）</source>
             <translation>後退、前進（滑鼠側鍵同樣可用）</translation>
         </message>
@@ -495,20 +507,16 @@
             <translation>本條小標題…</translation>
         </message>
         <message>
+            <source>下一处、上一处；</source>
+            <translation>下一處、上一處；</translation>
+        </message>
+        <message>
             <source>下一个、上一个小标题；</source>
             <translation>下一個、上一個小標題；</translation>
         </message>
         <message>
             <source>小标题列表</source>
             <translation>小標題列表</translation>
-        </message>
-        <message>
-            <source>下一处、上一处；</source>
-            <translation>下一處、上一處；</translation>
-        </message>
-        <message>
-            <source>下一条、上一条</source>
-            <translation>下一條、上一條</translation>
         </message>
     </context>
     <context>

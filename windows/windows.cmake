@@ -97,4 +97,6 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
   "if(CPACK_GENERATOR STREQUAL \"NSIS\")\n"
   "  set(CPACK_PACKAGE_FILE_NAME \"${CPACK_PACKAGE_FILE_NAME}-setup\")\n"
   "endif()\n")
+# Every packed file with the last commit's time (SOURCE_DATE_EPOCH).
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/tools/package-times.cmake)
 include(CPack)

@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTabBar>
 #include <QTextBlock>
@@ -246,8 +248,25 @@ void TForm1::setUpReadingAids()
 void TForm1::showComposedTexts()
 {
     Label5->setText(Label5->text() + u'\n' + m_commands->keyList());
-    Label6->setText(tr("Velmora 版本 %1").arg(QStringLiteral(VELMORA_VERSION)) + u'\n'
-                    + tr("本软件免费使用和分发；手册文字仅供参考，不能代替医生的诊治，版权归原作者所有。"));
+    // Two lines, as the page has room for: the licences, then where their texts are.
+    Label6->setText(tr("Velmora 版本 %1　程序：GPL-3.0-or-later　手册文字：CC BY-SA 4.0")
+                        .arg(QStringLiteral(VELMORA_VERSION))
+                    + u'\n' + licenceTextsPlace() + u'\u3000' + tr("手册仅供参考，不能代替医生的诊治。"));
+}
+
+// Where the licence texts are: the packages put them beside the program on
+// Windows, in Debian's copyright file on Linux.
+QString TForm1::licenceTextsPlace() const
+{
+#if defined(Q_OS_WIN)
+    return tr("许可全文：程序文件夹中的 licenses 文件夹");
+#else
+    // The installed program's own prefix; a program run from its build folder names the package's.
+    QString copyright = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/velmora/copyright");
+    if (!QFileInfo::exists(copyright))
+        copyright = QStringLiteral("/usr/share/doc/velmora/copyright");
+    return tr("许可全文：%1").arg(QDir::cleanPath(copyright));
+#endif
 }
 
 // A new translation: every text of the definition from it again, then

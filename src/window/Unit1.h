@@ -81,6 +81,7 @@ protected:
 private:
     void setUpReadingAids();
     void showComposedTexts();
+    QString licenceTextsPlace() const;
     void buildSearchIndex();
     void makeFolder();
     void showFound(int document, const QString &query);
