@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -89,6 +90,9 @@ private slots:
     void hiddenEditNeverTakesFocus();
     void faceSubstitutes_data();
     void faceSubstitutes();
+    void familyNamesFromTheFace();
+    void familyNamesOfDamagedTables_data();
+    void familyNamesOfDamagedTables();
 
 private:
     TForm1 *form() const { return Form1; }
@@ -497,27 +501,69 @@ void TestWindow::hiddenEditNeverTakesFocus()
 
 void TestWindow::faceSubstitutes_data()
 {
-    QTest::addColumn<QStringList>("installed");
+    using Families = QList<QStringList>;
+    QTest::addColumn<Families>("installed");
     QTest::addColumn<QStringList>("substitutes");
     const QStringList all = {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC",
                              "WenQuanYi Zen Hei", "Noto Sans SC"};
     QTest::newRow("installed under its own name")
-        << QStringList{"Arial", "微软雅黑", "Microsoft YaHei", "WenQuanYi Micro Hei"} << QStringList();
+        << Families{{"Arial"}, {"微软雅黑", "Microsoft YaHei"}, {"WenQuanYi Micro Hei"}} << QStringList();
     QTest::newRow("listed by its English name")
-        << QStringList{"Microsoft YaHei", "SimSun", "Noto Sans CJK SC"} << QStringList{"Microsoft YaHei"};
+        << Families{{"Microsoft YaHei"}, {"SimSun"}, {"Noto Sans CJK SC"}} << QStringList{"Microsoft YaHei"};
     QTest::newRow("both Debian faces, WenQuanYi first")
-        << QStringList{"Noto Sans CJK SC", "DejaVu Sans", "WenQuanYi Micro Hei"}
+        << Families{{"Noto Sans CJK SC"}, {"DejaVu Sans"}, {"WenQuanYi Micro Hei"}}
         << QStringList{"WenQuanYi Micro Hei", "Noto Sans CJK SC"};
-    QTest::newRow("Noto alone") << QStringList{"Noto Sans CJK SC"} << QStringList{"Noto Sans CJK SC"};
-    QTest::newRow("no CJK face at all") << QStringList{"DejaVu Sans"} << all;
-    QTest::newRow("YaHei UI is another face") << QStringList{"Microsoft YaHei UI"} << all;
+    QTest::newRow("Noto alone") << Families{{"Noto Sans CJK SC"}} << QStringList{"Noto Sans CJK SC"};
+    QTest::newRow("no CJK face at all") << Families{{"DejaVu Sans"}} << all;
+    QTest::newRow("YaHei UI is another face") << Families{{"Microsoft YaHei UI"}} << all;
+    // A Chinese locale lists faces by their Chinese names.
+    QTest::newRow("WenQuanYi listed in Chinese")
+        << Families{{"DejaVu Sans"}, {"文泉驿微米黑", "WenQuanYi Micro Hei", "文泉驛微米黑"}}
+        << QStringList{"文泉驿微米黑"};
+    QTest::newRow("WenQuanYi in Traditional, Noto in English")
+        << Families{{"Noto Sans CJK SC"}, {"文泉驛微米黑", "WenQuanYi Micro Hei"}}
+        << QStringList{"文泉驛微米黑", "Noto Sans CJK SC"};
+    QTest::newRow("YaHei listed in English, carrying its Chinese name")
+        << Families{{"Microsoft YaHei", "微软雅黑"}} << QStringList{"Microsoft YaHei"};
+    QTest::newRow("a Chinese name alone is no match") << Families{{"文泉驿正黑"}} << all;
 }
 
 void TestWindow::faceSubstitutes()
 {
-    QFETCH(QStringList, installed);
+    QFETCH(QList<QStringList>, installed);
     QFETCH(QStringList, substitutes);
     QCOMPARE(Application::faceSubstitutes(installed), substitutes);
+}
+
+void TestWindow::familyNamesFromTheFace()
+{
+    // The CJK face every build installs carries its English name and the
+    // Simplified and Traditional Chinese ones.
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(font);
+    QVERIFY(raw.isValid());
+    QStringList names = Application::familyNames(raw.fontTable("name"));
+    QVERIFY2(names.contains(QStringLiteral("WenQuanYi Micro Hei")), qPrintable(names.join(u',')));
+    QVERIFY2(names.contains(QStringLiteral("文泉驿微米黑")), qPrintable(names.join(u',')));
+    QVERIFY2(names.contains(QStringLiteral("文泉驛微米黑")), qPrintable(names.join(u',')));
+    QCOMPARE(names.removeDuplicates(), 0);
+}
+
+void TestWindow::familyNamesOfDamagedTables_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header only") << QByteArray::fromHex("000000010012");
+    // One record whose string runs past the table's end.
+    QTest::newRow("string past the end") << QByteArray::fromHex("0000000100120003000104090001004000000041");
+    QTest::newRow("more records than bytes") << QByteArray::fromHex("0000ffff0012");
+}
+
+void TestWindow::familyNamesOfDamagedTables()
+{
+    QFETCH(QByteArray, table);
+    QCOMPARE(Application::familyNames(table), QStringList());
 }
 
 QTEST_MAIN(TestWindow)

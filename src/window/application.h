@@ -3,6 +3,7 @@
 #include <QString>
 #include <QMargins>
 #include <QRect>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -21,10 +22,19 @@ public:
     static void initialize();
 
     // What the window's face "微软雅黑" is mapped to, given the installed
-    // families: nothing where it is installed, its English name where only
-    // that is listed, else the installed CJK faces by preference (all of
-    // them when none is installed).
-    static QStringList faceSubstitutes(const QStringList &installed);
+    // families, each as listed followed by its other names: nothing where it
+    // is listed under that name, the name it is listed by where it carries
+    // it as another, else the installed CJK faces by preference, as listed
+    // (all of them when none is installed).
+    static QStringList faceSubstitutes(const QList<QStringList> &installed);
+
+    // Each family as QFontDatabase lists it, followed by the other family
+    // names its face carries where the listed one is not ASCII.
+    static QList<QStringList> installedFamilyNames();
+
+    // The family names (IDs 1 and 16) of an OpenType 'name' table, in the
+    // table's order, each once.
+    static QStringList familyNames(const QByteArray &nameTable);
 
     // The program's one start-up sequence, shared by main, the tests, the
     // benchmarks and the soak run: initialize(), the application title and
