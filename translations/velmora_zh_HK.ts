@@ -31,6 +31,18 @@
             <source>无法替换文件：%1</source>
             <translation>無法替換文件：%1</translation>
         </message>
+        <message>
+            <source>无法再次读取文件：%1</source>
+            <translation>無法再次讀取文件：%1</translation>
+        </message>
+        <message>
+            <source>无法开始打印</source>
+            <translation>無法開始打印</translation>
+        </message>
+        <message>
+            <source>第 %1 页，共 %2 页</source>
+            <translation>第 %1 頁，共 %2 頁</translation>
+        </message>
     </context>
     <context>
         <name>TForm1</name>
@@ -449,6 +461,10 @@
             <source>切换简体、繁体显示</source>
             <translation>切換簡體、繁體顯示</translation>
         </message>
+        <message>
+            <source>打印预览…</source>
+            <translation>打印預覽…</translation>
+        </message>
     </context>
     <context>
         <name>velmora::ReadingNavigator</name>
@@ -475,6 +491,18 @@
         <message>
             <source>已送往打印机 %1</source>
             <translation>已送往打印機 %1</translation>
+        </message>
+        <message>
+            <source>另存为 PDF</source>
+            <translation>另存為 PDF</translation>
+        </message>
+        <message>
+            <source>PDF 文件 (*.pdf)</source>
+            <translation>PDF 文件 (*.pdf)</translation>
+        </message>
+        <message>
+            <source>打印预览</source>
+            <translation>打印預覽</translation>
         </message>
     </context>
     <context>

@@ -152,7 +152,7 @@ bool completePdf(const QString &path, QString *reason)
     file.seek(qMax<qint64>(0, size - 32));
     const QByteArray tail = file.read(32);
     if (file.error() != QFileDevice::NoError) {
-        *reason = QObject::tr("无法读回文件：%1").arg(file.errorString());
+        *reason = QObject::tr("无法再次读取文件：%1").arg(file.errorString());
         return false;
     }
     if (!head.startsWith("%PDF-") || !tail.contains("%%EOF")) {
@@ -168,7 +168,7 @@ bool copyInto(const QString &from, const QString &to, QString *reason)
     QFile in(from);
     QFile out(to);
     if (!in.open(QIODevice::ReadOnly)) {
-        *reason = QObject::tr("无法读回文件：%1").arg(in.errorString());
+        *reason = QObject::tr("无法再次读取文件：%1").arg(in.errorString());
         return false;
     }
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -178,7 +178,7 @@ bool copyInto(const QString &from, const QString &to, QString *reason)
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 16);
         if (in.error() != QFileDevice::NoError) {
-            *reason = QObject::tr("无法读回文件：%1").arg(in.errorString());
+            *reason = QObject::tr("无法再次读取文件：%1").arg(in.errorString());
             return false;
         }
         if (out.write(chunk) != chunk.size()) {
