@@ -467,6 +467,10 @@ void TestReading::failedPrintIsReported_data()
     // tmpfs, e.g. mount -t tmpfs -o size=64k tmpfs DIR; VELMORA_FULL_FOLDER=DIR.
     if (!qEnvironmentVariableIsEmpty("VELMORA_FULL_FOLDER"))
         QTest::newRow("full file system") << QStringLiteral("@full/entry.pdf") << earlier << false << false << qint64(0);
+    // Reading the finished PDF back fails: ctest tst_reading_read_error
+    // preloads the fault library for it.
+    if (!qEnvironmentVariableIsEmpty("VELMORA_FAULT_READ"))
+        QTest::newRow("read error") << QStringLiteral("entry.pdf") << earlier << false << false << qint64(0);
 #endif
 }
 
