@@ -210,7 +210,7 @@ void TestWindow::textsFit()
     for (velmora::Script script : scripts) {
         QVERIFY(form()->showScript(script));
         QApplication::processEvents();
-        for (QLabel *label : {form()->Label5, form()->Label6}) {
+        for (QLabel *label : std::initializer_list<QLabel *>{form()->Label5, form()->Label6}) {
             const int needed = label->heightForWidth(label->width());
             QVERIFY2(needed <= label->height(), qPrintable(QStringLiteral("%1 in script %2 (%3) needs %4 of %5 pixels")
                                                                .arg(label->objectName())
