@@ -31,6 +31,9 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libicu
                 libxcb1-dev)
 # A CJK face so the text never shows as boxes; Chinese for Qt's own dialogs.
 RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
+# The tests: both CJK faces Debian ships, each page checked with either alone
+# and with both; poppler reads the printed pages back.
+TEST_PACKAGES=(fonts-wqy-microhei fonts-noto-cjk poppler-utils)
 # Reading aloud in Mandarin: speech-dispatcher and espeak-ng's voices; the
 # live test's private locales come from the locales package's sources.
 SPEECH_PACKAGES=(speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
@@ -125,7 +128,7 @@ cmd_run() {
 }
 
 cmd_test() {
-    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     WERROR=ON build "$BUILD_DIR"
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure
 }

@@ -5,9 +5,11 @@
 #include "entryloader.h"
 #include "skindata.h"
 #include "lazypane.h"
+#include "scriptconverter.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QRawFont>
 #include <QScrollBar>
@@ -178,6 +180,9 @@ void TestWindow::controls()
 void TestWindow::textsFit()
 {
     // Fixed geometry leaves no room to grow: every caption must fit its control.
+    // Run with each font set-up, the face it is meant to give.
+    if (qEnvironmentVariableIsSet("VELMORA_EXPECT_FACE"))
+        QCOMPARE(QFontInfo(form()->Label5->font()).family(), qEnvironmentVariable("VELMORA_EXPECT_FACE"));
     for (int page = 0; page < form()->PageControl1->count(); ++page) {
         form()->PageControl1->setCurrentIndex(page);
         QApplication::processEvents();
@@ -198,6 +203,30 @@ void TestWindow::textsFit()
                                 .arg(w->width())
                                 .arg(w->height())));
     }
+
+    // The About page's wrapped texts, the key list among them, need no more
+    // lines than their labels hold, in each script the window shows: a line
+    // below a label's bottom is drawn under the next one, or not at all.
+    QList<velmora::Script> scripts{velmora::Script::Simplified};
+    if (velmora::traditionalDisplayAvailable())
+        scripts << velmora::Script::Taiwan << velmora::Script::HongKong;
+    form()->PageControl1->setCurrentWidget(form()->TabSheet2);
+    for (velmora::Script script : scripts) {
+        QVERIFY(form()->showScript(script));
+        QApplication::processEvents();
+        for (QLabel *label : std::initializer_list<QLabel *>{form()->Label5, form()->Label6}) {
+            const int needed = label->heightForWidth(label->width());
+            QVERIFY2(needed <= label->height(), qPrintable(QStringLiteral("%1 in script %2 (%3) needs %4 of %5 pixels")
+                                                               .arg(label->objectName())
+                                                               .arg(int(script))
+                                                               .arg(QFontInfo(label->font()).family())
+                                                               .arg(needed)
+                                                               .arg(label->height())));
+            QVERIFY(label->geometry().bottom() < form()->TabSheet2->height());
+        }
+        QVERIFY(form()->Label5->geometry().bottom() < form()->Label6->geometry().top());
+    }
+    QVERIFY(form()->showScript(velmora::Script::Simplified));
 
     // Every contents row fits beside the list's scroll bar.
     auto *list = form()->ListBox1;

@@ -31,6 +31,18 @@
             <source>无法替换文件：%1</source>
             <translation>無法替換文件：%1</translation>
         </message>
+        <message>
+            <source>无法再次读取文件：%1</source>
+            <translation>無法再次讀取文件：%1</translation>
+        </message>
+        <message>
+            <source>无法开始打印</source>
+            <translation>無法開始打印</translation>
+        </message>
+        <message>
+            <source>第 %1 页，共 %2 页</source>
+            <translation>第 %1 頁，共 %2 頁</translation>
+        </message>
     </context>
     <context>
         <name>TForm1</name>
@@ -187,6 +199,10 @@
             <translation>沒有中文語音：請在「設置 → 時間和語言 → 語音」中添加</translation>
         </message>
         <message>
+            <source>正文：%1（%2）</source>
+            <translation>正文：%1（%2）</translation>
+        </message>
+        <message>
             <source>Velmora 版本 %1　程序：GPL-3.0-or-later　手册文字：CC BY-SA 4.0</source>
             <translation>Velmora 版本 %1　程序：GPL-3.0-or-later　手冊文字：CC BY-SA 4.0</translation>
         </message>
@@ -201,10 +217,6 @@
         <message>
             <source>许可全文：%1</source>
             <translation>許可全文：%1</translation>
-        </message>
-        <message>
-            <source>正文：%1（%2）</source>
-            <translation>正文：%1（%2）</translation>
         </message>
     </context>
     <context>
@@ -495,6 +507,10 @@
             <translation>切換簡體、繁體顯示</translation>
         </message>
         <message>
+            <source>打印预览…</source>
+            <translation>打印預覽…</translation>
+        </message>
+        <message>
             <source>下一个小标题</source>
             <translation>下一個小標題</translation>
         </message>
@@ -544,6 +560,18 @@
         <message>
             <source>已送往打印机 %1</source>
             <translation>已送往打印機 %1</translation>
+        </message>
+        <message>
+            <source>另存为 PDF</source>
+            <translation>另存為 PDF</translation>
+        </message>
+        <message>
+            <source>PDF 文件 (*.pdf)</source>
+            <translation>PDF 文件 (*.pdf)</translation>
+        </message>
+        <message>
+            <source>打印预览</source>
+            <translation>打印預覽</translation>
         </message>
     </context>
     <context>

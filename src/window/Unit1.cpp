@@ -189,6 +189,13 @@ void TForm1::setUpReadingAids()
         });
     on(m_commands->switchPane, [this] { m_navigator->toggleListAndPane(); });
     on(m_commands->print, [this] { printShownPage(); });
+    on(m_commands->printPreview, [this] {
+        if (PageControl1->currentWidget() != TabSheet2)
+            m_navigator->preview(m_navigator->currentPane(), this);
+    });
+    connect(m_navigator, &ReadingNavigator::printed, this, [this](const QString &done) {
+        StatusBar1->showMessage(paneName(m_navigator->currentPane()) + tr("：") + done, 5000);
+    });
     // Zoom, print and find act on the page that is shown; the About page has
     // nothing to zoom, print or find in.
     connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::updateCommandsForPage);
@@ -495,8 +502,8 @@ void TForm1::updateCommandsForPage()
 {
     const bool hasText = PageControl1->currentWidget() != TabSheet2;
     for (QAction *a : {m_commands->zoomIn, m_commands->zoomOut, m_commands->zoomReset, m_commands->print,
-                       m_commands->findInEntry, m_commands->nextHeading, m_commands->previousHeading,
-                       m_commands->outline})
+                       m_commands->printPreview, m_commands->findInEntry, m_commands->nextHeading,
+                       m_commands->previousHeading, m_commands->outline})
         a->setEnabled(hasText);
 }
 
@@ -535,6 +542,7 @@ void TForm1::showContextMenu(QPlainTextEdit *pane, const QPoint &pos)
     menu->addAction(m_commands->findInEntry);
     menu->addAction(m_commands->find);
     menu->addAction(m_commands->print);
+    menu->addAction(m_commands->printPreview);
     menu->addSeparator();
     // Read from this pane, whichever had focus before the menu opened.
     QAction *read = menu->addAction(m_commands->readAloud->text(), [this, pane] {

@@ -55,6 +55,7 @@ ReaderCommands::ReaderCommands(QWidget *window) : QObject(window), m_window(wind
         pages.append(add({QKeySequence(Qt::CTRL | (Qt::Key_1 + i))}));
     switchPane = add({QKeySequence(Qt::Key_F6)});
     print = add(merged(QKeySequence::Print, {}));
+    printPreview = add({});
     back = add(merged(QKeySequence::Back, {QKeySequence(Qt::ALT | Qt::Key_Left)}));
     forward = add(merged(QKeySequence::Forward, {QKeySequence(Qt::ALT | Qt::Key_Right)}));
     back->setEnabled(false);
@@ -108,6 +109,7 @@ void ReaderCommands::retranslate()
         pages[i]->setText(tr("第 %1 页").arg(i + 1));
     switchPane->setText(tr("在目录和正文之间切换"));
     print->setText(tr("打印…"));
+    printPreview->setText(tr("打印预览…"));
     back->setText(tr("后退"));
     forward->setText(tr("前进"));
     readAloud->setText(tr("朗读"));

@@ -34,6 +34,7 @@ public:
     QList<QAction *> pages; // one per page, in page order
     QAction *switchPane;
     QAction *print;
+    QAction *printPreview; // no key of its own: from the pane's menu
     QAction *back;
     QAction *forward;
     QAction *readAloud;    // from the caret, or the selection
