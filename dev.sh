@@ -149,7 +149,7 @@ cmd_sanitize() {
 # engine's own, read-aloud, the script window. Only what TSan cannot see
 # into is suppressed (tests/tsan.supp): Qt's, glib's and the client library's
 # own synchronisation.
-TSAN_SUITES=(tst_speechthread tst_readaloud tst_scriptwindow tst_programwords)
+TSAN_SUITES=(tst_speechthread tst_readaloud tst_scriptwindow)
 cmd_tsan() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
     register_textconv

@@ -17,6 +17,13 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SANITIZE_THREAD__)
+// Qt hands a finished thread over through its own futex wait, which
+// ThreadSanitizer cannot see; these say so where the handover happens.
+extern "C" void __tsan_acquire(void *address);
+extern "C" void __tsan_release(void *address);
+#endif
+
 namespace velmora {
 
 void Application::initialize()
@@ -100,6 +107,9 @@ void deleteFinished()
     owned().removeIf([](const OwnedThread &t) {
         if (!t.thread->isFinished())
             return false;
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(t.thread);
+#endif
         delete t.thread;
         return true;
     });
@@ -124,6 +134,9 @@ void Application::ownThread(QThread *thread, std::function<void()> interrupt)
     // Queued to this thread; a thread that finished before this connect is
     // found by the next one's, or by joinThreads().
     QObject::connect(thread, &QThread::finished, qApp, &deleteFinished, Qt::QueuedConnection);
+#if defined(__SANITIZE_THREAD__)
+    QObject::connect(thread, &QThread::finished, thread, [thread] { __tsan_release(thread); }, Qt::DirectConnection);
+#endif
 }
 
 void Application::joinThreads()

@@ -363,6 +363,10 @@ SystemSpeechEngine::SystemSpeechEngine(QObject *parent) : SpeechEngine(parent)
 SystemSpeechEngine::~SystemSpeechEngine()
 {
     m_interruption->request();
+    // Before the host can go: afterwards its thread deletes it, and this
+    // engine's own end must not be reading its connections meanwhile.
+    if (m_host)
+        disconnect(m_host, nullptr, this, nullptr);
     post(m_host, [](SpeechHost *host) { host->retire(); });
 }
 
