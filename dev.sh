@@ -4,6 +4,7 @@
 #   ./dev.sh run     build and start the reader
 #   ./dev.sh test    build with warnings as errors and run every test headless
 #   ./dev.sh sanitize  every test under ASan, UBSan and LSan, then short fuzz runs
+#   ./dev.sh tsan      the suites with threads under ThreadSanitizer
 #   ./dev.sh nowrite   trace the reader: no file written, no network socket
 #   ./dev.sh atspi     a real AT-SPI client (pyatspi) walks the running reader
 #   ./dev.sh speech    read-aloud through speech-dispatcher and espeak-ng, no sound card needed
@@ -19,7 +20,11 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
+# One build folder per configuration (CMakePresets.json: dev, asan, tsan,
+# fuzz, release), so no command rebuilds another's objects. VELMORA_BUILD_DIR
+# moves them all: the dev build there, the others beside it (DIR-asan ...).
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
+JOBS=${VELMORA_JOBS:-$(nproc)}
 # speech-dispatcher's client library for reading aloud; OpenCC makes the Traditional
 # editions at build time (the program does without it); Unihan (unicode-data),
 # pinyin-database and python3 make the pinyin table and the search's character fold.
@@ -102,15 +107,25 @@ resources_for_source_date() {
     echo "$SOURCE_DATE_EPOCH" >"$dir/.source-date-epoch"
 }
 
-# Warnings are errors only in the test build; a later run build turns it off.
+build_dir() {
+    if [ "$1" = dev ]; then echo "$BUILD_DIR"; else echo "$BUILD_DIR-$1"; fi
+}
+
+# Configures and builds one preset in its own folder.
 build() {
-    local dir=$1
+    local preset=$1
     shift
     register_textconv
-    resources_for_source_date "$dir"
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_COMPILE_WARNING_AS_ERROR="${WERROR:-OFF}" "$@"
-    cmake --build "$dir" -j "$(nproc)"
+    resources_for_source_date "$(build_dir "$preset")"
+    cmake --preset "$preset" -B "$(build_dir "$preset")" "$@"
+    cmake --build "$(build_dir "$preset")" -j "$JOBS"
+}
+
+# Runs a build's tests in parallel, headless.
+run_tests() {
+    local preset=$1
+    shift
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$(build_dir "$preset")" --output-on-failure -j "$JOBS" "$@"
 }
 
 # Sanitizer runs stop at the first error and report leaks at exit.
@@ -119,7 +134,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cmd_run() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${SPEECH_PACKAGES[@]}"
-    build "$BUILD_DIR"
+    build dev
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         say "no display found: Velmora is a desktop program; start it from a desktop session, or try it with: xvfb-run $BUILD_DIR/src/velmora"
         exit 1
@@ -129,66 +144,82 @@ cmd_run() {
 
 cmd_test() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    WERROR=ON build "$BUILD_DIR"
-    QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure
+    build dev
+    run_tests dev
 }
 
 cmd_sanitize() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
-    build "$BUILD_DIR-asan" -DVELMORA_SANITIZE=ON
-    QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR-asan" --output-on-failure
-    build "$BUILD_DIR-fuzz" -DVELMORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+    build asan
+    run_tests asan
+    build fuzz
     local corpus; corpus=$(mktemp -d)
     cp tests/fuzz/corpus/* "$corpus"/
-    "$BUILD_DIR-fuzz/tests/fuzz/fuzz_display" "$corpus" -max_total_time="${FUZZ_SECONDS:-60}" \
+    "$(build_dir fuzz)/tests/fuzz/fuzz_display" "$corpus" -max_total_time="${FUZZ_SECONDS:-60}" \
         -max_len=4096 -print_final_stats=1
     rm -rf "$corpus"
     # Import drafts: the first byte picks the entry, the rest is the UTF-8 draft.
     corpus=$(mktemp -d)
     cp tests/fuzz/corpus-import/* "$corpus"/
-    "$BUILD_DIR-fuzz/tests/fuzz/fuzz_import" "$corpus" -max_total_time="${FUZZ_SECONDS:-60}" \
+    "$(build_dir fuzz)/tests/fuzz/fuzz_import" "$corpus" -max_total_time="${FUZZ_SECONDS:-60}" \
         -max_len=4096 -print_final_stats=1
     rm -rf "$corpus"
     # The search's query path: a query, a title and a text, NUL between them.
     corpus=$(mktemp -d)
     cp tests/fuzz/search-corpus/* "$corpus"/
-    "$BUILD_DIR-fuzz/tests/fuzz/fuzz_search" "$corpus" -max_total_time="${FUZZ_SEARCH_SECONDS:-60}" \
+    "$(build_dir fuzz)/tests/fuzz/fuzz_search" "$corpus" -max_total_time="${FUZZ_SEARCH_SECONDS:-60}" \
         -max_len=1024 -print_final_stats=1
     rm -rf "$corpus"
 }
 
+# ThreadSanitizer over the suites whose code runs threads: the speech
+# engine's own, read-aloud, the script window. Only what TSan cannot see
+# into is suppressed (tests/tsan.supp): Qt's, glib's and the client library's
+# own synchronisation.
+TSAN_SUITES=(tst_speechthread tst_readaloud tst_scriptwindow)
+cmd_tsan() {
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
+    register_textconv
+    cmake --preset tsan -B "$(build_dir tsan)"
+    # Only those suites: the rest of the tree has no thread of its own.
+    cmake --build "$(build_dir tsan)" -j "$JOBS" --target "${TSAN_SUITES[@]}"
+    local pattern; pattern="^($(IFS='|'; echo "${TSAN_SUITES[*]}"))"
+    TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
+        run_tests tsan -R "$pattern"
+}
+
 cmd_nowrite() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}"
-    build "$BUILD_DIR"
+    build dev
     tests/nowrite.sh "$BUILD_DIR"
 }
 
 cmd_atspi() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}" \
         "${ACCESSIBILITY_TOOL_PACKAGES[@]}"
-    build "$BUILD_DIR"
+    build dev
     tests/atspi.sh "$BUILD_DIR"
 }
 
 cmd_speech() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${SPEECH_PACKAGES[@]}"
-    build "$BUILD_DIR"
+    build dev
     tests/speech.sh "$BUILD_DIR"
 }
 
 cmd_orca() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${ORCA_PACKAGES[@]}"
-    build "$BUILD_DIR"
+    build dev
     tests/orca.sh "$BUILD_DIR" ${VELMORA_ORCA_LOGS:+"$VELMORA_ORCA_LOGS"}
 }
 
 cmd_soak() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
     # Memory growth in the plain build, leaks in the sanitizer build.
-    build "$BUILD_DIR"
+    build dev
     "$BUILD_DIR/bench/velmora-soak"
-    build "$BUILD_DIR-asan" -DVELMORA_SANITIZE=ON
-    "$BUILD_DIR-asan/bench/velmora-soak"
+    build asan
+    "$(build_dir asan)/bench/velmora-soak"
 }
 
 bench_tables() {
@@ -208,7 +239,7 @@ bench_tables() {
 
 cmd_bench() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}"
-    build "$BUILD_DIR"
+    build dev
     # Every ratio more than 10 % worse than the recorded ones is marked;
     # VELMORA_BENCH_RECORD=1 records this run's instead.
     bench_tables | python3 bench/regressions.py ${VELMORA_BENCH_RECORD:+--record} bench/baseline.tsv
@@ -222,7 +253,7 @@ cmd_licences() {
 
 cmd_package() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
-    build "$BUILD_DIR"
+    build dev
     local stage="$BUILD_DIR/stage"
     rm -rf "$stage"
     DESTDIR="$stage" cmake --install "$BUILD_DIR" --prefix /usr
@@ -328,10 +359,10 @@ cmd_reproducible() {
     local second
     if [ "${VELMORA_REPRODUCIBLE_DEB:-1}" = 1 ]; then
         second=$(second_folder "$BUILD_DIR" "$other/source")
-        build "$BUILD_DIR"
+        build dev
         (cd "$BUILD_DIR" && cpack -G DEB)
         cmake -S "$other/source" -B "$second" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-        cmake --build "$second" -j "$(nproc)"
+        cmake --build "$second" -j "$JOBS"
         (cd "$second" && cpack -G DEB)
         local deb=velmora_${version}_$(dpkg --print-architecture).deb
         same_package "$BUILD_DIR/$deb" "$second/$deb" || failed=1
@@ -370,6 +401,7 @@ case "${1:-}" in
     run) cmd_run ;;
     test) cmd_test ;;
     sanitize) cmd_sanitize ;;
+    tsan) cmd_tsan ;;
     nowrite) cmd_nowrite ;;
     atspi) cmd_atspi ;;
     speech) cmd_speech ;;
@@ -380,5 +412,5 @@ case "${1:-}" in
     package) cmd_package ;;
     windows) cmd_windows ;;
     reproducible) cmd_reproducible ;;
-    *) echo "usage: ./dev.sh run | test | sanitize | nowrite | atspi | speech | orca | soak | bench | licences | package | windows | reproducible" >&2; exit 2 ;;
+    *) echo "usage: ./dev.sh run | test | sanitize | tsan | nowrite | atspi | speech | orca | soak | bench | licences | package | windows | reproducible" >&2; exit 2 ;;
 esac

@@ -5,6 +5,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "resident.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,17 +17,6 @@
 using velmora::Application;
 
 namespace {
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 int boxesAnswered = 0;
 

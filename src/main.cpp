@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "application.h"
+#include "systemspeech.h"
 
 #include <QApplication>
 #include <QFile>
@@ -171,6 +172,8 @@ int main(int argc, char *argv[])
     // The main form is the only top-level window, so the taskbar entry the
     // desktop gives it is the program's one entry.
     Application::startUp();
+    // Reading aloud through the desktop's engine (the tests hand in a stand-in).
+    Application::setSpeechEngines([] { return new velmora::SystemSpeechEngine; });
     Application::createForm(Form1);
     const std::unique_ptr<TForm1> form(Form1);
     const int result = Application::run(Form1);

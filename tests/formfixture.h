@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "fakespeechengine.h"
 
 #include <QTest>
 
@@ -9,10 +10,12 @@
 // destroy() leaves no form behind for the next test function.
 namespace formfixture {
 
-// Once per test program, after QApplication exists.
+// Once per test program, after QApplication exists. Forms read aloud
+// through a stand-in that is ready at once and never starts a server.
 inline void startUp()
 {
     velmora::Application::startUp();
+    velmora::Application::setSpeechEngines([] { return new FakeSpeechEngine; });
 }
 
 // Shows a new Form1; with waitActive the window must also become active.

@@ -3,6 +3,7 @@
 // sound card. Not part of ctest: it needs that set-up and takes a minute.
 #include "formfixture.h"
 #include "readaloud.h"
+#include "systemspeech.h"
 #include "readercommands.h"
 
 #include <QAction>
@@ -140,6 +141,8 @@ private:
 void LiveSpeech::initTestCase()
 {
     formfixture::startUp();
+    // The one test of the desktop's own engine.
+    velmora::Application::setSpeechEngines([] { return new velmora::SystemSpeechEngine; });
     QVERIFY(formfixture::create(false));
     if (unreachable())
         return;

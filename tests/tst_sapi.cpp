@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "formfixture.h"
 #include "readaloud.h"
+#include "systemspeech.h"
 #include "sentences.h"
 
 #include <QApplication>
@@ -90,6 +91,8 @@ private:
 void TestSapi::initTestCase()
 {
     formfixture::startUp();
+    // The one test of the desktop's own engine.
+    velmora::Application::setSpeechEngines([] { return new velmora::SystemSpeechEngine; });
 }
 
 void TestSapi::init()

@@ -50,12 +50,12 @@ QStringList queryWords(QStringView query)
     return words;
 }
 
-QList<TextSpan> findWords(QStringView foldedText, const QStringList &foldedWords)
+namespace {
+
+// Several forms of one query: every hit of any, the longer first where two
+// start together, without overlap.
+QList<TextSpan> mergedSpans(QList<TextSpan> spans)
 {
-    QList<TextSpan> spans;
-    for (const QString &word : foldedWords)
-        for (qsizetype at : findAll(foldedText, word))
-            spans.append({at, word.size()});
     std::sort(spans.begin(), spans.end(), [](const TextSpan &a, const TextSpan &b) {
         return a.start != b.start ? a.start < b.start : a.length > b.length;
     });
@@ -64,6 +64,17 @@ QList<TextSpan> findWords(QStringView foldedText, const QStringList &foldedWords
         if (kept.isEmpty() || s.start >= kept.last().start + kept.last().length)
             kept.append(s);
     return kept;
+}
+
+} // namespace
+
+QList<TextSpan> findWords(QStringView foldedText, const QStringList &foldedWords)
+{
+    QList<TextSpan> spans;
+    for (const QString &word : foldedWords)
+        for (qsizetype at : findAll(foldedText, word))
+            spans.append({at, word.size()});
+    return mergedSpans(spans);
 }
 
 QString bracketWords(const QString &text, const QStringList &foldedWords, QStringView open, QStringView close)
@@ -149,20 +160,6 @@ HandbookSearch::Prepared HandbookSearch::prepare(const QString &query) const
 }
 
 namespace {
-
-// Several forms of one query: every hit of any, the longer first where two
-// start together, without overlap.
-QList<TextSpan> mergedSpans(QList<TextSpan> spans)
-{
-    std::sort(spans.begin(), spans.end(), [](const TextSpan &a, const TextSpan &b) {
-        return a.start != b.start ? a.start < b.start : a.length > b.length;
-    });
-    QList<TextSpan> kept;
-    for (const TextSpan &s : spans)
-        if (kept.isEmpty() || s.start >= kept.last().start + kept.last().length)
-            kept.append(s);
-    return kept;
-}
 
 // Count without collecting positions: this runs on every keystroke.
 int countHits(QStringView text, QStringView query, qsizetype *first)

@@ -296,6 +296,7 @@ void TForm1::setUpReadAloud()
 {
     using velmora::ReadAloud;
     m_readAloud = new ReadAloud(this);
+    m_readAloud->setEngineFactory(Application::speechEngines());
     const auto on = [this](QAction *action, auto handler) {
         connect(action, &QAction::triggered, this, [handler] { Application::guard(handler); });
     };

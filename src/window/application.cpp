@@ -6,15 +6,24 @@
 #include "programlanguage.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QRawFont>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+
+#if defined(__SANITIZE_THREAD__)
+// Qt hands a finished thread over through its own futex wait, which
+// ThreadSanitizer cannot see; these say so where the handover happens.
+extern "C" void __tsan_acquire(void *address);
+extern "C" void __tsan_release(void *address);
+#endif
 
 namespace velmora {
 
@@ -135,6 +144,92 @@ void Application::startUp()
     setTitle(QStringLiteral("Velmora"));
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+    // The event loop's end, while the application still exists; the tests
+    // never run the loop, and their application's end does it instead.
+    static const QCoreApplication *joinedBy = nullptr;
+    if (std::exchange(joinedBy, qApp) == qApp)
+        return;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &Application::joinThreads);
+    qAddPostRoutine(&Application::joinThreads);
+}
+
+namespace {
+
+Application::SpeechEngineFactory &speechEngineFactory()
+{
+    static Application::SpeechEngineFactory factory;
+    return factory;
+}
+
+struct OwnedThread
+{
+    QThread *thread;
+    std::function<void()> interrupt;
+};
+
+QList<OwnedThread> &owned()
+{
+    static QList<OwnedThread> threads;
+    return threads;
+}
+
+// Only finished threads: deleting a running QThread aborts the program.
+void deleteFinished()
+{
+    owned().removeIf([](const OwnedThread &t) {
+        if (!t.thread->isFinished())
+            return false;
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(t.thread);
+#endif
+        delete t.thread;
+        return true;
+    });
+}
+
+} // namespace
+
+void Application::setSpeechEngines(SpeechEngineFactory factory)
+{
+    speechEngineFactory() = std::move(factory);
+}
+
+Application::SpeechEngineFactory Application::speechEngines()
+{
+    return speechEngineFactory();
+}
+
+void Application::ownThread(QThread *thread, std::function<void()> interrupt)
+{
+    thread->setParent(nullptr);
+    owned().append({thread, std::move(interrupt)});
+    // Queued to this thread; a thread that finished before this connect is
+    // found by the next one's, or by joinThreads().
+    QObject::connect(thread, &QThread::finished, qApp, &deleteFinished, Qt::QueuedConnection);
+#if defined(__SANITIZE_THREAD__)
+    QObject::connect(thread, &QThread::finished, thread, [thread] { __tsan_release(thread); }, Qt::DirectConnection);
+#endif
+}
+
+void Application::joinThreads()
+{
+    for (const OwnedThread &t : std::as_const(owned()))
+        t.interrupt();
+    // Interrupted work ends within milliseconds; the bound is for a server
+    // that stops answering half-way through a reply.
+    const QDeadlineTimer deadline(10000);
+    for (const OwnedThread &t : std::as_const(owned())) {
+        t.thread->quit();
+        if (!t.thread->wait(deadline))
+            qWarning("velmora: thread \"%s\" did not end", qPrintable(t.thread->objectName()));
+    }
+    deleteFinished();
+}
+
+int Application::ownedThreads()
+{
+    deleteFinished();
+    return int(owned().size());
 }
 
 namespace {

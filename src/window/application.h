@@ -8,9 +8,14 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <utility>
 
+class QThread;
+
 namespace velmora {
+
+class SpeechEngine;
 
 // The program-wide application object: its title, the creation of forms,
 // the event loop, and the error box for anything a handler lets escape.
@@ -40,6 +45,24 @@ public:
     // benchmarks and the soak run: initialize(), the application title and
     // the desktop entry the windows belong to.
     static void startUp();
+
+    // The engine the forms read aloud with, chosen by whoever starts the
+    // program (main the desktop's, the tests a stand-in); none is chosen
+    // otherwise, and reading aloud says so.
+    using SpeechEngineFactory = std::function<SpeechEngine *()>;
+    static void setSpeechEngines(SpeechEngineFactory factory);
+    static SpeechEngineFactory speechEngines();
+
+    // A thread the program started is the application's from then on: it is
+    // deleted once it has finished, and one still running as the application
+    // quits is interrupted (interrupt may be called from then on, even after
+    // the thread's work is done) and joined, so none outlives the program.
+    static void ownThread(QThread *thread, std::function<void()> interrupt);
+    // What quitting does (startUp() arranges it): interrupts every owned
+    // thread and waits for each.
+    static void joinThreads();
+    // Owned threads not yet finished.
+    static int ownedThreads();
 
     // Caption of the program's message boxes.
     static void setTitle(const QString &title);

@@ -37,4 +37,13 @@ QLocale mandarinLocale(const QString &code)
     return locale.language() == QLocale::Chinese ? locale : QLocale(QLocale::Chinese, QLocale::China);
 }
 
+void SpeechEngine::setState(State state, const QString &error)
+{
+    m_error = error;
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
 } // namespace velmora

@@ -12,15 +12,6 @@ SystemSpeechEngine::SystemSpeechEngine(QObject *parent) : SpeechEngine(parent)
 
 SystemSpeechEngine::~SystemSpeechEngine() = default;
 
-void SystemSpeechEngine::setState(State state, const QString &error)
-{
-    m_error = error;
-    if (m_state == state)
-        return;
-    m_state = state;
-    emit stateChanged(state);
-}
-
 // Nothing is ever spoken, so there is nothing to steer.
 void SystemSpeechEngine::setVoice(const QString &) {}
 void SystemSpeechEngine::setRate(double) {}
