@@ -11,6 +11,7 @@
 namespace velmora {
 class CrossReferenceLinks;
 class FindBar;
+class FindBars;
 class FixedColourGuard;
 class HitMarker;
 class ReadingTypography;
@@ -85,11 +86,10 @@ private:
     void updateCommandsForPage();
     QString paneName(const QPlainTextEdit *pane) const;
     void setUpScripts();
-    void showHitsOf(velmora::HitMarker *hits);
     void showContextMenu(QPlainTextEdit *pane, const QPoint &pos);
     void setUpReadAloud();
     void nameEntryPane();
-    void announceOpened(QPlainTextEdit *pane, const QString &counter = {});
+    void announceOpened(QPlainTextEdit *pane);
 
     velmora::HandbookSearch m_search;
     std::unique_ptr<velmora::ScriptFolder> m_folder; // made with the search index or the first find
@@ -103,11 +103,9 @@ private:
     velmora::ReadingNavigator *m_navigator = nullptr;
     velmora::HitMarker *m_entryHits = nullptr;
     velmora::HitMarker *m_timetableHits = nullptr;
-    velmora::HitMarker *m_shownHits = nullptr; // the pane of the last chosen result
     velmora::PaneZoom *m_entryZoom = nullptr;
     velmora::PaneZoom *m_timetableZoom = nullptr;
-    velmora::FindBar *m_entryFind = nullptr;
-    velmora::FindBar *m_timetableFind = nullptr;
+    velmora::FindBars *m_finding = nullptr;
     velmora::ReadingTypography *m_typography = nullptr;
     velmora::CrossReferenceLinks *m_links = nullptr;
     velmora::ReadAloud *m_readAloud = nullptr;
