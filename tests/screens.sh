@@ -57,6 +57,10 @@ shoot() { # NAME SCALE FONTCONFIG_FILE
     xdotool key ctrl+f; sleep 0.3
     xdotool type --delay 100 "血压"; xdotool key Return; sleep 0.5
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-7-find.png"
+    # Results found by a heading's initials, marked all the same.
+    xdotool key Escape ctrl+k; sleep 0.3
+    xdotool key ctrl+a; xdotool type --delay 100 gxy; sleep 0.6
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-8-search-initials.png"
     echo "$name: ${WIDTH}x${HEIGHT}"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
