@@ -154,8 +154,12 @@ void TForm1::setUpReadingAids()
     on(m_commands->findInEntry, [this] { openFindBar(); });
     on(m_commands->find, [this] { openSearch(); });
     // F3 and Shift+F3 go through the marks of the page shown.
-    on(m_commands->findNext, [this] { if (PageControl1->currentWidget() != TabSheet2) m_finding->step(m_navigator->currentPane(), 1); });
-    on(m_commands->findPrevious, [this] { if (PageControl1->currentWidget() != TabSheet2) m_finding->step(m_navigator->currentPane(), -1); });
+    for (const auto &[action, direction] :
+         {std::pair{m_commands->findNext, 1}, std::pair{m_commands->findPrevious, -1}})
+        on(action, [this, direction] {
+            if (PageControl1->currentWidget() != TabSheet2)
+                m_finding->step(m_navigator->currentPane(), direction);
+        });
     on(m_commands->zoomIn, [this] { zoomCurrentPane(1); });
     on(m_commands->zoomOut, [this] { zoomCurrentPane(-1); });
     on(m_commands->zoomReset, [this] { zoomCurrentPane(0); });
