@@ -289,6 +289,15 @@ def main():
     report(bool(first) and first.startswith("皮肤"), "results are listed, the entry 皮肤 first",
            (first or "").split("\n")[0])
     report(results_list.childCount > 3, "several results are reachable", f"{results_list.childCount}")
+    # The count above the results: how many results and how many hits, as
+    # a notification a screen reader speaks when it shows.
+    def count_shown():
+        node = next((n for n in walk(popup, []) if n.getRoleName() == "notification" and showing(n)), None)
+        return node if node is not None and re.fullmatch(r"\d+ 条结果，共 \d+ 处", node.name) else None
+    count = wait_for(count_shown, 5)
+    numbers = [int(n) for n in re.findall(r"\d+", count.name)] if count else []
+    report(bool(numbers) and numbers[0] == results_list.childCount and numbers[1] >= numbers[0],
+           "the count names the results listed and their hits", count.name if count else "no count shown")
     unnamed = [n.getRoleName() for n in walk(popup, [])
                if n.getRoleName() in interactive and showing(n) and not n.name.strip()]
     report(not unnamed, "every control of the search on screen has a name", ", ".join(unnamed))

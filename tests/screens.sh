@@ -66,6 +66,10 @@ shoot() { # NAME SCALE FONTCONFIG_FILE
     xdotool key ctrl+k; sleep 0.3; xdotool type --delay 100 "皮肤"; sleep 0.5
     xdotool key Return; sleep 0.4; xdotool key ctrl+Home Tab; sleep 1
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-9-link-preview.png"
+    # Results found by a heading's initials, marked all the same.
+    xdotool key Escape; sleep 0.2; xdotool key ctrl+k; sleep 0.3
+    xdotool key ctrl+a; xdotool type --delay 100 gxy; sleep 0.6
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-10-search-initials.png"
     echo "$name: ${WIDTH}x${HEIGHT}"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }

@@ -305,7 +305,10 @@ void TestAccessibility::searchResultsAreNamedForListening()
     // The count is shown and announced.
     QAccessibleInterface *count = QAccessible::queryAccessibleInterface(popup->count());
     QCOMPARE(count->role(), QAccessible::Notification);
-    QCOMPARE(count->text(QAccessible::Name), QStringLiteral("%1 条结果").arg(results->count()));
+    int hits = 0;
+    for (const auto &r : Form1->handbookSearch().find(QStringLiteral("高血压")))
+        hits += r.textHits;
+    QCOMPARE(count->text(QAccessible::Name), QStringLiteral("%1 条结果，共 %2 处").arg(results->count()).arg(hits));
     QVERIFY(popup->count()->isVisible());
     QCOMPARE(shows.shown, 1);
     popup->field()->setText(QStringLiteral("血压不存在的词"));

@@ -171,7 +171,7 @@ void TestReading::searchOpensAndFinds()
 
     type(QStringLiteral("没有这种说法的词语组合"));
     QCOMPARE(popup->results()->count(), 1);
-    QVERIFY(!(popup->results()->item(0)->flags() & Qt::ItemIsEnabled));
+    QVERIFY(!(popup->results()->item(0)->flags() & Qt::ItemIsSelectable));
 }
 
 void TestReading::choosingResultHighlightsHits()
@@ -213,10 +213,12 @@ void TestReading::choosingResultHighlightsHits()
     QCOMPARE(Form1->hitsOf(Form1->Memo1)->current(), int(hits.size()) - 1);
     QCOMPARE(Form1->Memo1->textCursor().position(), int(hits.last()));
 
-    // Another entry replaces the text and with it the marks.
+    // Another entry replaces the text; the find bar holds the query, and it
+    // is searched for in the new text.
+    QCOMPARE(Form1->findBarOf(Form1->Memo1)->field()->text(), QStringLiteral("膳食纤维"));
     Form1->ListBox1->setCurrentRow(0);
-    QVERIFY(Form1->Memo1->extraSelections().isEmpty());
-    QVERIFY(hitsIn(Form1->Memo1).isEmpty());
+    QTRY_COMPARE(hitsIn(Form1->Memo1).size(), velmora::loadEntryText(0).count(QStringLiteral("膳食纤维")));
+    QCOMPARE(Form1->Memo1->extraSelections().size(), hitsIn(Form1->Memo1).size());
 }
 
 void TestReading::chosenTimetable()
@@ -817,8 +819,9 @@ void TestReading::hitCounterInStatusBar()
     QTest::keyClick(Form1->Memo1, Qt::Key_F3, Qt::ShiftModifier);
     QTest::keyClick(Form1->Memo1, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(Form1->StatusBar1->currentMessage(), counter(count));
-    // Another entry clears the marks and the counter with them.
-    Form1->ListBox1->setCurrentRow(0);
+    // Closing the find bar that holds the query clears the marks and the counter with them.
+    QTest::keyClick(Form1->Memo1, Qt::Key_Escape);
+    QVERIFY(hitsIn(Form1->Memo1).isEmpty());
     QVERIFY(Form1->StatusBar1->currentMessage().isEmpty());
     QVERIFY(Form1->StatusBar1->panel()->isVisible());
 }
@@ -884,12 +887,11 @@ void TestReading::findBarKeys()
     QCOMPARE(Form1->Memo1->textCursor().position(), int(hitsIn(Form1->Memo1)[expected]));
     QCOMPARE(QApplication::focusWidget(), bar->field());
 
-    // Esc closes the bar and the focus goes back to the pane; F3 goes on.
+    // Esc closes the bar, with its marks, and the focus goes back to the pane.
     QTest::keyClick(bar->field(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
+    QVERIFY(hitsIn(Form1->Memo1).isEmpty());
     QCOMPARE(QApplication::focusWidget(), Form1->Memo1);
-    QTest::keyClick(Form1->Memo1, Qt::Key_F3);
-    QCOMPARE(Form1->hitsOf(Form1->Memo1)->current(), (expected + 1) % count);
 }
 
 void TestReading::findBarStartsAtReadersPlace()

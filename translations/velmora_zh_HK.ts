@@ -147,14 +147,6 @@
             <translation>本軟件完全免費，所有資訊收集自互聯網，版權歸原作者所有</translation>
         </message>
         <message>
-            <source>第 %1 处，共 %2 处</source>
-            <translation>第 %1 處，共 %2 處</translation>
-        </message>
-        <message>
-            <source>没有找到</source>
-            <translation>沒有找到</translation>
-        </message>
-        <message>
             <source>%1缩放 %2%</source>
             <translation>%1縮放 %2%</translation>
         </message>
@@ -181,10 +173,6 @@
         <message>
             <source>没有中文语音：请安装 speech-dispatcher-espeak-ng</source>
             <translation>沒有中文語音：請安裝 speech-dispatcher-espeak-ng</translation>
-        </message>
-        <message>
-            <source>%1：%2</source>
-            <translation>%1：%2</translation>
         </message>
         <message>
             <source>正文：%1</source>
@@ -284,6 +272,21 @@
         <message>
             <source>关闭（Esc）</source>
             <translation>關閉（Esc）</translation>
+        </message>
+    </context>
+    <context>
+        <name>velmora::FindBars</name>
+        <message>
+            <source>没有找到</source>
+            <translation>沒有找到</translation>
+        </message>
+        <message>
+            <source>第 %1 处，共 %2 处</source>
+            <translation>第 %1 處，共 %2 處</translation>
+        </message>
+        <message>
+            <source>%1：%2</source>
+            <translation>%1：%2</translation>
         </message>
     </context>
     <context>
@@ -608,9 +611,9 @@
             <translation>沒有找到「%1」</translation>
         </message>
         <message numerus="yes">
-            <source>%n 条结果</source>
+            <source>%n 条结果，共 %1 处</source>
             <translation>
-                <numerusform>%n 條結果</numerusform>
+                <numerusform>%n 條結果，共 %1 處</numerusform>
             </translation>
         </message>
     </context>

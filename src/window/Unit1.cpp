@@ -93,11 +93,10 @@ void TForm1::ListBox1Click(QObject *)
 
 // A screen reader in the pane hears of the new text by caret events before
 // any focus event, and says neither: the status bar says which entry (or the
-// timetable) is shown, with the hit counter when there is one.
-void TForm1::announceOpened(QPlainTextEdit *pane, const QString &counter)
+// timetable) is shown; with hits marked, the find bar's counter names it.
+void TForm1::announceOpened(QPlainTextEdit *pane)
 {
-    const QString title = pane->document()->firstBlock().text().trimmed();
-    StatusBar1->showMessage(counter.isEmpty() ? title : tr("%1：%2").arg(title, counter), counter.isEmpty() ? 4000 : 0);
+    StatusBar1->showMessage(pane->document()->firstBlock().text().trimmed(), 4000);
 }
 
 // The pane is named with the entry it shows and its section: a screen
@@ -166,8 +165,13 @@ void TForm1::setUpReadingAids()
     };
     on(m_commands->findInEntry, [this] { openFindBar(); });
     on(m_commands->find, [this] { openSearch(); });
-    on(m_commands->findNext, [this] { if (m_shownHits) m_shownHits->step(1); });
-    on(m_commands->findPrevious, [this] { if (m_shownHits) m_shownHits->step(-1); });
+    // F3 and Shift+F3 go through the marks of the page shown.
+    for (const auto &[action, direction] :
+         {std::pair{m_commands->findNext, 1}, std::pair{m_commands->findPrevious, -1}})
+        on(action, [this, direction] {
+            if (PageControl1->currentWidget() != TabSheet2)
+                m_finding->step(m_navigator->currentPane(), direction);
+        });
     on(m_commands->zoomIn, [this] { zoomCurrentPane(1); });
     on(m_commands->zoomOut, [this] { zoomCurrentPane(-1); });
     on(m_commands->zoomReset, [this] { zoomCurrentPane(0); });
@@ -181,11 +185,12 @@ void TForm1::setUpReadingAids()
     connect(m_outline, &EntryOutline::notice, this, [this](const QString &message) { StatusBar1->showMessage(message, 4000); });
     // The page is said even when the focus is on a control outside it (the
     // exit button), where no screen reader hears the tabs change.
+    // Said first: the page's own hit counter, if any, comes back after it.
     for (int i = 0; i < m_commands->pages.size(); ++i)
         on(m_commands->pages[i], [this, i] {
-            m_navigator->showPage(i);
             if (!qobject_cast<QTabBar *>(QApplication::focusWidget()))
                 StatusBar1->showMessage(PageControl1->tabText(i), 2000);
+            m_navigator->showPage(i);
         });
     on(m_commands->switchPane, [this] { m_navigator->toggleListAndPane(); });
     on(m_commands->print, [this] { printShownPage(); });
@@ -218,16 +223,9 @@ void TForm1::setUpReadingAids()
     });
 
     // The hit counter while moving through hits; gone with the marks.
-    for (HitMarker *hits : {m_entryHits, m_timetableHits}) {
-        connect(hits, &HitMarker::moved, this, [this](int current, int count) {
-            StatusBar1->showMessage(tr("第 %1 处，共 %2 处").arg(current + 1).arg(count));
-        });
-        connect(hits, &HitMarker::marked, this, [this](int count) {
-            if (count == 0)
-                StatusBar1->showMessage(tr("没有找到"), 3000);
-        });
-        connect(hits, &HitMarker::cleared, StatusBar1, &QStatusBar::clearMessage);
-    }
+    m_finding = new FindBars(StatusBar1, this);
+    m_finding->addPane(Memo1, m_entryHits);
+    m_finding->addPane(Memo2, m_timetableHits);
 
     for (PaneZoom *zoom : {m_entryZoom, m_timetableZoom}) {
         connect(zoom, &PaneZoom::wheelStepRequested, zoom, &PaneZoom::zoomBy);
@@ -406,12 +404,7 @@ bool TForm1::showScript(velmora::Script script)
 // costs start-up time.
 velmora::FindBar *TForm1::findBarOf(QPlainTextEdit *pane)
 {
-    velmora::FindBar *&bar = pane == Memo2 ? m_timetableFind : m_entryFind;
-    if (!bar) {
-        bar = new velmora::FindBar(pane, hitsOf(pane));
-        connect(bar, &velmora::FindBar::opened, this, [this, bar] { showHitsOf(bar->hits()); });
-    }
-    return bar;
+    return m_finding->barOf(pane);
 }
 
 // Made when first needed: a line edit's clear button loads its icon, a sixth
@@ -473,15 +466,7 @@ void TForm1::openSearch()
 
 void TForm1::openFindBar()
 {
-    findBarOf(m_navigator->currentPane())->open();
-}
-
-// F3 and Shift+F3 move through the marks of one pane at a time.
-void TForm1::showHitsOf(velmora::HitMarker *hits)
-{
-    if (m_shownHits && m_shownHits != hits)
-        m_shownHits->clear();
-    m_shownHits = hits;
+    m_finding->open(m_navigator->currentPane());
 }
 
 void TForm1::showFound(int document, const QString &query)
@@ -493,10 +478,11 @@ void TForm1::showFound(int document, const QString &query)
     } else {
         m_navigator->showEntry(document - 1);
     }
-    showHitsOf(hitsOf(pane));
-    m_shownHits->mark(query);
+    // The find bar takes the query: its field, the marks and the counter agree.
+    m_finding->showQuery(pane, query);
     pane->setFocus(Qt::OtherFocusReason);
-    announceOpened(pane, m_shownHits->hits().isEmpty() ? QString() : StatusBar1->currentMessage());
+    if (hitsOf(pane)->hits().isEmpty())
+        announceOpened(pane);
 }
 
 void TForm1::updateCommandsForPage()

@@ -12,6 +12,7 @@ namespace velmora {
 class CrossReferenceLinks;
 class EntryOutline;
 class FindBar;
+class FindBars;
 class FixedColourGuard;
 class HitMarker;
 class LinkPreview;
@@ -90,11 +91,10 @@ private:
     void updateCommandsForPage();
     QString paneName(const QPlainTextEdit *pane) const;
     void setUpScripts();
-    void showHitsOf(velmora::HitMarker *hits);
     void showContextMenu(QPlainTextEdit *pane, const QPoint &pos);
     void setUpReadAloud();
     void nameEntryPane();
-    void announceOpened(QPlainTextEdit *pane, const QString &counter = {});
+    void announceOpened(QPlainTextEdit *pane);
 
     velmora::HandbookSearch m_search;
     std::unique_ptr<velmora::ScriptFolder> m_folder; // made with the search index or the first find
@@ -108,11 +108,9 @@ private:
     velmora::ReadingNavigator *m_navigator = nullptr;
     velmora::HitMarker *m_entryHits = nullptr;
     velmora::HitMarker *m_timetableHits = nullptr;
-    velmora::HitMarker *m_shownHits = nullptr; // the pane of the last chosen result
     velmora::PaneZoom *m_entryZoom = nullptr;
     velmora::PaneZoom *m_timetableZoom = nullptr;
-    velmora::FindBar *m_entryFind = nullptr;
-    velmora::FindBar *m_timetableFind = nullptr;
+    velmora::FindBars *m_finding = nullptr;
     velmora::ReadingTypography *m_typography = nullptr;
     velmora::CrossReferenceLinks *m_links = nullptr;
     velmora::LinkPreview *m_preview = nullptr;

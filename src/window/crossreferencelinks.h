@@ -34,7 +34,8 @@ public:
     std::optional<CrossReference> linkAt(const QPoint &viewportPos) const;
     // The link the selection covers exactly, as Tab selects it.
     std::optional<CrossReference> selectedLink() const;
-    // Selects the next (or previous) link from the cursor; false when none.
+    // Selects the next (or previous) link from the cursor, or from the lines
+    // in view when the cursor is out of view; false when none.
     bool selectNext(bool forward);
 
 signals:
@@ -47,6 +48,7 @@ protected:
 
 private:
     void describeSelection();
+    void showWhole(int start, int end);
 
     QPlainTextEdit *m_pane;
     QWidget *m_viewport = nullptr;

@@ -71,6 +71,25 @@ void ReadingNavigator::stepEntry(int direction)
 void ReadingNavigator::showPage(int index)
 {
     m_parts.pages->setCurrentIndex(index);
+    // The reader lands in the page's text, where PgDown scrolls and Space
+    // never presses 退出. The About page's labels take no focus: its own tab
+    // does, where Space does nothing and the arrows change pages.
+    QWidget *page = m_parts.pages->currentWidget();
+    QWidget *to = page == m_parts.readingPage ? m_parts.entryPane
+                : page == m_parts.timetablePage ? static_cast<QWidget *>(m_parts.timetablePane)
+                                                 : nullptr;
+    if (!to && page) {
+        const auto inside = page->findChildren<QWidget *>();
+        for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+            if (inside.contains(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+                to = w;
+                break;
+            }
+        if (!to)
+            to = m_parts.pages->tabBar();
+    }
+    if (to)
+        to->setFocus(Qt::OtherFocusReason);
 }
 
 void ReadingNavigator::toggleListAndPane()

@@ -41,6 +41,7 @@ public:
     void showEntry(int row);
     void showTimetable();
     void stepEntry(int direction);
+    // Shows the page and puts the focus in its text.
     void showPage(int index);
     void toggleListAndPane();
 

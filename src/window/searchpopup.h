@@ -52,6 +52,7 @@ private:
     void refresh();
     void choose();
     void showOwnTexts();
+    void keepReadable();
 
     const HandbookSearch &m_search;
     QLineEdit *m_field;
