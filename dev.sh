@@ -249,6 +249,7 @@ cmd_bench() {
 cmd_licences() {
     install_missing "${LICENCE_PACKAGES[@]}"
     reuse lint
+    tools/spdx-headers.sh
 }
 
 cmd_package() {
