@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Velmora's developer commands. On a fresh Debian 12 machine each one installs
 # what is missing (apt-get as root, sudo otherwise), builds, and does its job.
 #   ./dev.sh run     build and start the reader

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Soak: one process selects entries 10,000 times over all 101, and the
 // missing-row error path 100 times with its box answered. Reports resident
 // memory from the 200th selection to the last; exits 1 if it grew by 1 MB or

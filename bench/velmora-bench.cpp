@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Side-by-side benchmarks: every round times the program's path and its floor
 // one after the other, so both see the same machine load; medians and the
 // ratio are reported. Timings are information, never asserted.

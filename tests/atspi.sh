@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The reader as a screen reader sees it: a private session bus, at-spi2-core's
 # accessibility bus, a private Xvfb and the reader with Qt's AT-SPI bridge on,
 # then tests/atspi_client.py walks it from outside with pyatspi. Links go to a

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A screen reader's view of the running reader, through AT-SPI from outside.
 
 Started by tests/atspi.sh with the reader already on screen. Every check

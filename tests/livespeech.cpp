@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Read-aloud through the desktop's real engine (speech-dispatcher with
 // espeak-ng), run by tests/speech.sh on a private speech-dispatcher with no
 // sound card. Not part of ctest: it needs that set-up and takes a minute.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The reader writes nothing and calls no one: run it under strace in a private
 # Xvfb through start, every entry, the three publisher links and exit, and
 # fail if it opens a file for writing (outside /dev and /proc) or a socket

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by the runs of the real program from outside (tests/nowrite.sh,
 # tests/atspi.sh, windows/links-check.sh). sandbox_start makes $work, removed
 # at exit, with a stand-in xdg-open first on PATH that records each address it

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Screenshots of every page of the reader for a person to look at: with only
 # one CJK font family visible to fontconfig, and at high-dpi scale factors.
 #   tests/screens.sh BUILD_DIR OUTDIR

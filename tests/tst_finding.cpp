@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Finding things while reading: where the page keys leave the focus, the find
 // bar with its marks and counter, Tab to the links from the reader's place,
 // and what the whole-handbook search shows of its results.

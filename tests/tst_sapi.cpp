@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reader's own Windows speech engine (SAPI) under Wine, against the
 // stand-in voice object windows/sapi-check.sh registers for CLSID_SpVoice:
 // what the window asks of the voice, as the stand-in recorded it in the file

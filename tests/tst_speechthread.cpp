@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop engine's thread against a stand-in speech-dispatcher that
 // answers the greeting and then never finishes listing: the program must
 // neither wait for it when the engine is let go nor exit with it running.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A screen reader's view of the running reader through UI Automation, from
 // another process. Screen readers on Windows take the COM client object
 // (CLSID_CUIAutomation); where it cannot be made (Wine 8.0 registers no such

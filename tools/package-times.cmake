@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Run by CPack after it has staged the files and before it packs them
 # (CPACK_PRE_BUILD_SCRIPTS): every staged file and folder takes the time
 # SOURCE_DATE_EPOCH gives (./dev.sh sets the last commit's), so the .deb's and

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The screenshots the README and the AppStream metadata show, made from the
 # built program, so they are taken again after every visible change:
 #   tools/screenshots.sh [BUILD_DIR]   (default: build)

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Every file of code carries its licence in its own header, so a file copied
 # out of the tree still says what it is. Content, data and generated files
 # are declared in .reuse/dep5 instead.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The About page under Wine in a Chinese locale, on Wine's Windows platform
 # in a private Xvfb, where the installed CJK face is listed by its Chinese
 # name (文泉驿微米黑): the window's face must still map onto it, so the key

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End to end on Wine: the real program under the Windows platform plugin in a
 # private Xvfb; each publisher link is clicked and must reach Wine's browser
 # bridge (ShellExecute, then xdg-open) with its exact address, recorded by a

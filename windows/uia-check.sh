@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What a Windows screen reader gets from the reader, tried under Wine: the real
 # program on Wine's Windows platform in a private Xvfb, read from another
 # process by tests/uia_client.cpp through UI Automation. The client's PASS and

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows edition of the program: module records, the files it needs
 # beside it, and the portable zip and installer. Included from
 # src/CMakeLists.txt for Windows builds, in that folder's scope.

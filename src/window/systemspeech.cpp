@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop's text-to-speech on Linux: speech-dispatcher, through its own
 // client library. Not Qt TextToSpeech's plugin, which stops and pauses every
 // client's speech (a screen reader's too), speaks at the priority a screen

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A build without speech-dispatcher (the Windows edition): there is no engine,
 // and the read-aloud commands learn so as they would of a missing one.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows' own text-to-speech, SAPI 5, through its COM voice object: the
 // Chinese voices among the installed speech tokens, one sentence spoken at a
 // time without waiting, and the voice's events brought to the GUI thread.
