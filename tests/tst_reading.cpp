@@ -1115,7 +1115,7 @@ QStringList pdfPages(const QString &path)
 }
 #endif
 
-QString withoutSpace(QString text)
+[[maybe_unused]] QString withoutSpace(QString text)
 {
     text.remove(QRegularExpression(QStringLiteral("[\\s\\x{3000}]"))); // the ideographic indent too
     return text;
