@@ -5,6 +5,7 @@
 #include "formfixture.h"
 #include "crossreferencelinks.h"
 #include "entryloader.h"
+#include "findbar.h"
 #include "linkpreview.h"
 #include "navigator.h"
 #include "outline.h"
@@ -94,6 +95,7 @@ private slots:
     void summaries();
     void previewOnHover();
     void previewOnTabAndEscape();
+    void previewEscapeBeforeTheFindBar();
     void previewForScreenReaders();
     void previewInTheScriptShown();
     void contentsFollowTheEntry_data();
@@ -404,6 +406,27 @@ void TestOutline::previewOnHover()
     QTRY_VERIFY(!preview->isVisible());
     QCOMPARE(pane()->toPlainText(), text);
     QCOMPARE(Form1->ListBox1->itemIndex(), 8);
+}
+
+// With the find bar open, Esc first closes the preview in front of it, then the bar.
+void TestOutline::previewEscapeBeforeTheFindBar()
+{
+    choose(8);
+    pane()->setFocus();
+    QTRY_VERIFY(pane()->hasFocus());
+    QTest::keyClick(pane(), Qt::Key_F, Qt::ControlModifier);
+    velmora::FindBar *bar = Form1->findBarOf(pane());
+    QVERIFY(bar && bar->isOpen());
+    pane()->setFocus();
+    pane()->moveCursor(QTextCursor::Start);
+    LinkPreview *preview = Form1->linkPreview();
+    QTest::keyClick(pane(), Qt::Key_Tab);
+    QTRY_VERIFY(preview->isVisible());
+    QTest::keyClick(pane(), Qt::Key_Escape);
+    QVERIFY(!preview->isVisible());
+    QVERIFY(bar->isOpen());
+    QTest::keyClick(pane(), Qt::Key_Escape);
+    QVERIFY(!bar->isOpen());
 }
 
 void TestOutline::previewOnTabAndEscape()

@@ -147,6 +147,10 @@ void LinkPreview::schedule(const CrossReference &link, Source source)
     m_shown.reset();
     m_pending = link;
     m_source = source;
+    // Filters installed later run first: a find bar opened since would take
+    // the Esc that belongs to the preview in front of it.
+    m_pane->removeEventFilter(this);
+    m_pane->installEventFilter(this);
     m_delay.start();
 }
 
