@@ -17,6 +17,8 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 
@@ -68,6 +70,7 @@ private slots:
     void linkLabelsAreLinks();
     void keyboardAlone();
     void windowIsAFrameNamedByItsTitle();
+    void pagesAreNamedAsTheirTabs();
     void statusMessagesAreAnnounced();
     void headingRowsAreNamedWithoutTheirMark_data();
     void headingRowsAreNamedWithoutTheirMark();
@@ -200,6 +203,27 @@ void TestAccessibility::windowIsAFrameNamedByItsTitle()
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), Form1->windowTitle());
     QVERIFY(window->state().active);
+}
+
+void TestAccessibility::pagesAreNamedAsTheirTabs()
+{
+    // A page command puts the focus inside the page: entering it, a screen
+    // reader says the page's name, not an unnamed panel.
+    QTabWidget *pages = Form1->PageControl1;
+    QCOMPARE(pages->count(), 3);
+    for (int i = 0; i < pages->count(); ++i) {
+        QAccessibleInterface *page = QAccessible::queryAccessibleInterface(pages->widget(i));
+        QVERIFY(page);
+        QCOMPARE(page->text(QAccessible::Name), pages->tabText(i));
+        QVERIFY(!pages->tabText(i).isEmpty());
+    }
+    // The stack holding them is named as the page shown.
+    auto *stack = pages->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(stack);
+    for (int i : {2, 1, 0}) {
+        pages->setCurrentIndex(i);
+        QCOMPARE(QAccessible::queryAccessibleInterface(stack)->text(QAccessible::Name), pages->tabText(i));
+    }
 }
 
 void TestAccessibility::statusMessagesAreAnnounced()

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBlock>
 
@@ -196,6 +197,7 @@ void TForm1::setUpReadingAids()
                 StatusBar1->showMessage(PageControl1->tabText(i), 2000);
             m_navigator->showPage(i);
         });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { nameShownPage(); });
     on(m_commands->switchPane, [this] { m_navigator->toggleListAndPane(); });
     on(m_commands->print, [this] { printShownPage(); });
     on(m_commands->printPreview, [this] {
@@ -254,8 +256,19 @@ void TForm1::setUpReadingAids()
 }
 
 // The About page's key list and licence, made from the commands and tr().
+void TForm1::nameShownPage()
+{
+    if (auto *stack = PageControl1->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly); stack && PageControl1->currentIndex() >= 0)
+        stack->setAccessibleName(PageControl1->tabText(PageControl1->currentIndex()));
+}
+
 void TForm1::showComposedTexts()
 {
+    // Each page is named as its tab, and so is the stack that holds them (a
+    // layered pane to screen readers, said when the focus enters a page).
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->widget(i)->setAccessibleName(PageControl1->tabText(i));
+    nameShownPage();
     Label5->setText(Label5->text() + u'\n' + m_commands->keyList());
     // Two lines, as the page has room for: the licences, then where their texts are.
     Label6->setText(tr("Velmora 版本 %1　程序：GPL-3.0-or-later　手册文字：CC BY-SA 4.0")

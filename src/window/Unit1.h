@@ -85,6 +85,7 @@ protected:
 
 private:
     void setUpReadingAids();
+    void nameShownPage();
     void showComposedTexts();
     QString licenceTextsPlace() const;
     void buildSearchIndex();
