@@ -34,7 +34,7 @@ QString markedText(const QPlainTextEdit *pane)
 {
     QString marked;
     for (const QTextEdit::ExtraSelection &s : pane->extraSelections())
-        if (s.format.background().color() == QColor(0xCD, 0xE8, 0xD9) || s.format.background().color() == QColor(0x1F, 0x4A, 0x35))
+        if (velmora::isReadingMark(s))
             marked += s.cursor.selectedText();
     return marked;
 }
