@@ -76,7 +76,7 @@ void TestFinding::initTestCase()
 
 void TestFinding::init()
 {
-    QVERIFY(formfixture::create(true));
+    QVERIFY(formfixture::create(true, formfixture::StartScript::Simplified));
 }
 
 void TestFinding::cleanup()
