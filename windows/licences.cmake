@@ -5,7 +5,7 @@
 
 set(_lic ${CMAKE_CURRENT_BINARY_DIR}/licenses)
 set(_notices ${PROJECT_SOURCE_DIR}/tools/notices.py)
-if(DEFINED ENV{XDG_CACHE_HOME})
+if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
   set(_cache $ENV{XDG_CACHE_HOME}/velmora)
 else()
   set(_cache $ENV{HOME}/.cache/velmora)
