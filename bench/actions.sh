@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The reading actions end to end, from the input to the reading pane's repaint,
 # on the real window in a private Xvfb, at QT_SCALE_FACTOR 1 and 2. Prints the
 # wall-clock table, then the reader's own processor time for the same timings;

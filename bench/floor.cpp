@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor for start-up: a bare Qt Widgets window of the reader's size with a
 // tab widget, a 101-row list and a plain-text pane.
 #ifdef VELMORA_FIRST_PAINT_PROBE

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by the start-up benchmarks: fonts_only NAME DIR... writes a
 # fontconfig set-up under $work that sees only the given font folders (and
 # DejaVu), makes its cache first, and prints its path.

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Passes the benchmarks' tables through and marks every ratio more than 10 %
 worse than the recorded one, so a regression shows at a glance.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Soak: one process selects entries 10,000 times over all 101, and the
 // missing-row error path 100 times with its box answered. Reports resident
 // memory from the 200th selection to the last; exits 1 if it grew by 1 MB or
@@ -5,6 +9,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "resident.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,17 +21,6 @@
 using velmora::Application;
 
 namespace {
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 int boxesAnswered = 0;
 

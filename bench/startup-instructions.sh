@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Instructions from exec to the first paint, reader against floor, counted by
 # callgrind under a private Xvfb: a figure the shared machine's load cannot
 # move. One row per CJK font set-up (only WenQuanYi Micro Hei, only Noto Sans

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reader's start-up as main() runs it, ending after the first paint:
 // for instruction counts under callgrind against velmora-floor-probe.
 #include "Unit1.h"

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows edition's start-up under Wine against the same floor program,
 # cross-built: interleaved runs under a private Xvfb, one Wine server kept
 # running for both so neither pays for starting it. Prints medians and ratios.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Start-up time and memory of the reader against a bare Qt window of the same
 # shape (the floor), both launched alternately under a private Xvfb, for each
 # CJK font set-up (only WenQuanYi Micro Hei, only Noto Sans CJK, both) at scale

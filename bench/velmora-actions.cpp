@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reading actions end to end on the real window under X: each timing runs
 // from the input a reader gives (a click, a key, a character from the input
 // method) to the end of the paint of the view it changes. Choosing the largest

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Side-by-side benchmarks: every round times the program's path and its floor
 // one after the other, so both see the same machine load; medians and the
 // ratio are reported. Timings are information, never asserted.
@@ -5,6 +9,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "entryloader.h"
+#include "resident.h"
 #include "resourcestream.h"
 #include "scriptconverter.h"
 #include "scriptdisplay.h"
@@ -83,18 +88,6 @@ QString icuDecode(const QByteArray &bytes)
 
 volatile qsizetype sink;
 
-// Resident memory as the soak run reads it; -1 where there is no /proc.
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 void row(const char *what, const Pair &p, double bytes, const char *goal)
 {
     const double ratio = p.program / p.floor;
@@ -132,19 +125,19 @@ int main(int argc, char **argv)
         for (int n = 0; n < 101; ++n)
             sources.push_back(loadEntryText(n).replace(QLatin1String("\r\n"), QLatin1String("\n")));
         malloc_trim(0);
-        const long before = residentKiB();
+        const long before = residentKb();
         ScriptConverter taiwan;
         if (taiwan.setScript(Script::Taiwan)) {
             sink = taiwan.convert(QStringLiteral("软件更新")).size();
-            editionOpened = residentKiB() - before;
+            editionOpened = residentKb() - before;
             for (int n = 0; n < 101; ++n) {
                 ConversionMap map;
                 sink = taiwan.convert(sources[size_t(n)], &map).size();
             }
-            editionResident = residentKiB() - before;
+            editionResident = residentKb() - before;
             // What stays once the heap freed by the texts shown is given back.
             malloc_trim(0);
-            editionKept = residentKiB() - before;
+            editionKept = residentKb() - before;
         }
     }
 

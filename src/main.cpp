@@ -1,5 +1,10 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Unit1.h"
 #include "application.h"
+#include "systemspeech.h"
 
 #include <QApplication>
 #include <QFile>
@@ -171,6 +176,8 @@ int main(int argc, char *argv[])
     // The main form is the only top-level window, so the taskbar entry the
     // desktop gives it is the program's one entry.
     Application::startUp();
+    // Reading aloud through the desktop's engine (the tests hand in a stand-in).
+    Application::setSpeechEngines([] { return new velmora::SystemSpeechEngine; });
     Application::createForm(Form1);
     const std::unique_ptr<TForm1> form(Form1);
     const int result = Application::run(Form1);

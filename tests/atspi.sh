@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The reader as a screen reader sees it: a private session bus, at-spi2-core's
 # accessibility bus, a private Xvfb and the reader with Qt's AT-SPI bridge on,
 # then tests/atspi_client.py walks it from outside with pyatspi. Links go to a
@@ -19,26 +24,10 @@ for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-b
 done
 [ -n "$launcher" ] || { echo "atspi: FAIL: at-spi-bus-launcher not found (install at-spi2-core)"; exit 1; }
 
-work=$(mktemp -d)
-cleanup() {
-    [ -n "${reader_pid:-}" ] && kill "$reader_pid" 2>/dev/null || true
-    [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir "$work/bin" "$work/home"
-cat >"$work/bin/xdg-open" <<'STAND_IN'
-#!/bin/sh
-printf '%s\n' "$1" >>"$VELMORA_OPENED"
-STAND_IN
-chmod +x "$work/bin/xdg-open"
-export VELMORA_OPENED="$work/opened.txt"
-: >"$VELMORA_OPENED"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" PATH="$work/bin:$PATH"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+. "$here/sandbox.sh"
+SANDBOX_PIDS="reader_pid launcher_pid" SANDBOX_WAIT=1
+sandbox_start
+sandbox_home
 
 . "$here/xvfb.sh"
 start_xvfb 1280x800

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A screen reader's view of the running reader, through AT-SPI from outside.
 
 Started by tests/atspi.sh with the reader already on screen. Every check
@@ -11,6 +16,7 @@ import re
 import subprocess
 import sys
 import time
+import unicodedata
 import xml.etree.ElementTree as ET
 
 import pyatspi
@@ -115,6 +121,22 @@ def heard(text):
                 line = line[:len(line) - len(body)] + "\u3000" + body[1:]
         lines.append(line)
     return "\n".join(lines)
+
+
+def sub_headings(text):
+    """Offsets and texts of the lines the pane sets as sub-headings: two
+    ideographic spaces, then a short line without final punctuation."""
+    found, offset = [], 0
+    lines = text.split("\n")
+    chapter = bool(re.match(r"第[一二三四五六七八九十]+章", lines[0]))
+    for number, line in enumerate(lines):
+        rest = line[2:]
+        if (number > 0 and not chapter and line.startswith("\u3000\u3000") and rest and not rest[0].isspace()
+                and not rest.startswith("\u00b7 ") and len(rest) <= 14
+                and not unicodedata.category(rest[-1]).startswith("P")):
+            found.append((offset, rest))
+        offset += len(line) + 1
+    return found
 
 
 class Events:
@@ -272,6 +294,15 @@ def main():
     report(bool(first) and first.startswith("皮肤"), "results are listed, the entry 皮肤 first",
            (first or "").split("\n")[0])
     report(results_list.childCount > 3, "several results are reachable", f"{results_list.childCount}")
+    # The count above the results: how many results and how many hits, as
+    # a notification a screen reader speaks when it shows.
+    def count_shown():
+        node = next((n for n in walk(popup, []) if n.getRoleName() == "notification" and showing(n)), None)
+        return node if node is not None and re.fullmatch(r"\d+ 条结果，共 \d+ 处", node.name) else None
+    count = wait_for(count_shown, 5)
+    numbers = [int(n) for n in re.findall(r"\d+", count.name)] if count else []
+    report(bool(numbers) and numbers[0] == results_list.childCount and numbers[1] >= numbers[0],
+           "the count names the results listed and their hits", count.name if count else "no count shown")
     unnamed = [n.getRoleName() for n in walk(popup, [])
                if n.getRoleName() in interactive and showing(n) and not n.name.strip()]
     report(not unnamed, "every control of the search on screen has a name", ", ".join(unnamed))
@@ -296,6 +327,70 @@ def main():
     report("朗读" in entries and "停止朗读" in entries and "朗读语音" in entries,
            "the Menu key opens the pane's menu with the reading commands", "、".join(e for e in entries if e))
     keys(args.window, "Escape")
+
+    # Where am I: the pane is named with the entry and its section, and the
+    # entry's row is selected and on screen in the contents list.
+    report("皮肤" in pane.name and "增强自身排毒功能" in pane.name, "the pane's name carries the entry and its section",
+           pane.name)
+    row = items[8]
+    report(row.getState().contains(pyatspi.STATE_SELECTED) and row.getState().contains(pyatspi.STATE_SHOWING),
+           "the search result's row is selected and showing in the contents list")
+
+    # The outline: Alt+Down to the next sub-heading, Ctrl+L for the list of them.
+    headings = sub_headings(shown_entry(args.tool, 9))
+    click(*centre(pane))
+    wait_for(lambda: states(pane).contains(pyatspi.STATE_FOCUSED), 5)
+    keys(args.window, "ctrl+Home", "alt+Down")
+    caret = pane.queryText().caretOffset
+    report(len(headings) > 2 and caret == headings[0][0], "Alt+Down puts the caret on the first sub-heading",
+           f"caret {caret}, sub-headings at {[h[0] for h in headings[:3]]}")
+    keys(args.window, "alt+Down", "alt+Down", "alt+Up")
+    report(pane.queryText().caretOffset == headings[1][0], "Alt+Down and Alt+Up step through the sub-headings",
+           f"{pane.queryText().caretOffset}")
+    events.clear()
+    keys(args.window, "ctrl+l")
+    panel = wait_for(lambda: find(app, "panel", "本条小标题"), 5)
+    outline = find(app, "list", "小标题列表")
+    report(bool(panel and outline and showing(panel)), "Ctrl+L shows the sub-heading list as a panel of the window")
+    if outline:
+        listed = [outline.getChildAtIndex(i).name for i in range(outline.childCount)]
+        report(listed == [h[1] for h in headings], "the list names every sub-heading in order", "、".join(listed))
+        report(bool(wait_for(lambda: states(outline).contains(pyatspi.STATE_FOCUSED), 5)),
+               "the list has the focus, its description says the entry", outline.description)
+        report(outline.getChildAtIndex(1).getState().contains(pyatspi.STATE_SELECTED),
+               "the sub-heading the caret is under is the chosen row")
+        keys(args.window, "Down", "Return")
+        report(bool(wait_for(lambda: not showing(panel) and states(pane).contains(pyatspi.STATE_FOCUSED), 5))
+               and pane.queryText().caretOffset == headings[2][0],
+               "arrow and Enter take the caret to that sub-heading, back in the pane",
+               f"caret {pane.queryText().caretOffset}, wanted {headings[2][0]}")
+        keys(args.window, "ctrl+l")
+        wait_for(lambda: showing(panel), 5)
+        keys(args.window, "Escape")
+        report(bool(wait_for(lambda: not showing(panel) and states(pane).contains(pyatspi.STATE_FOCUSED), 5))
+               and pane.queryText().caretOffset == headings[2][0], "Esc closes the list and leaves the caret")
+
+    # A link's preview: Tab selects the link, its description says where it
+    # goes, and a tooltip with the target's title and key points shows.
+    keys(args.window, "ctrl+Home", "Tab")
+    described = wait_for(lambda: "晒太阳要适度：" in pane.description and pane.description, 5) or pane.description
+    report(described.startswith("链接：晒太阳要适度") and "晒太阳要适度：" in described,
+           "a selected link's description names its target and key points", described[:60])
+    tip = wait_for(lambda: next((n for n in walk(app, []) if n.getRoleName() == "tool tip" and showing(n)), None), 5)
+    report(tip is not None and tip.name == "晒太阳要适度" and "春秋季" in tip.description,
+           "Tab to a link shows its preview as a tooltip", f"{tip.name if tip else None}")
+    keys(args.window, "Escape")
+    report(bool(wait_for(lambda: tip is not None and not showing(tip), 5))
+           and states(pane).contains(pyatspi.STATE_FOCUSED), "Esc closes the preview, the focus stays in the pane")
+    start, end = pane.queryText().getSelection(0)
+    ext = pane.queryText().getCharacterExtents((start + end) // 2, pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(ext[0] + ext[2] // 2), str(ext[1] + ext[3] // 2)],
+                   check=True, timeout=10)
+    report(bool(wait_for(lambda: tip is not None and showing(tip), 5)), "resting the pointer on the link shows it too")
+    # Into the pane's left margin, where no text is.
+    box = pane.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + 4), str(ext[1] + ext[3] // 2)], check=True, timeout=10)
+    report(bool(wait_for(lambda: tip is not None and not showing(tip), 5)), "moving the pointer away closes it")
 
     # The link labels: links with an action that opens the address.
     for name, mark in (("排毒养生品", "ID=MTM"), ("排毒养颜品", "ID=MTQ")):

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A library planted in the current folder is never loaded by a program.
 
   current-folder.py CXX PROGRAM [ARGUMENT...]

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Where the programs may load code from, read from their dynamic sections.
 
   dynamic-sections.py build FOLDER...      every ELF program and library under

@@ -1,7 +1,12 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "Unit1.h"
 #include "application.h"
+#include "fakespeechengine.h"
 
 #include <QTest>
 
@@ -9,10 +14,12 @@
 // destroy() leaves no form behind for the next test function.
 namespace formfixture {
 
-// Once per test program, after QApplication exists.
+// Once per test program, after QApplication exists. Forms read aloud
+// through a stand-in that is ready at once and never starts a server.
 inline void startUp()
 {
     velmora::Application::startUp();
+    velmora::Application::setSpeechEngines([] { return new FakeSpeechEngine; });
 }
 
 // Shows a new Form1; with waitActive the window must also become active.

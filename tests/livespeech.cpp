@@ -1,8 +1,13 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Read-aloud through the desktop's real engine (speech-dispatcher with
 // espeak-ng), run by tests/speech.sh on a private speech-dispatcher with no
 // sound card. Not part of ctest: it needs that set-up and takes a minute.
 #include "formfixture.h"
 #include "readaloud.h"
+#include "systemspeech.h"
 #include "readercommands.h"
 
 #include <QAction>
@@ -140,6 +145,8 @@ private:
 void LiveSpeech::initTestCase()
 {
     formfixture::startUp();
+    // The one test of the desktop's own engine.
+    velmora::Application::setSpeechEngines([] { return new velmora::SystemSpeechEngine; });
     QVERIFY(formfixture::create(false));
     if (unreachable())
         return;

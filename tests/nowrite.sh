@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The reader writes nothing and calls no one: run it under strace in a private
 # Xvfb through start, every entry, the three publisher links and exit, and
 # fail if it opens a file for writing (outside /dev and /proc) or a socket
@@ -7,31 +12,17 @@
 set -euo pipefail
 build=$(cd "${1:?usage: nowrite.sh BUILD_DIR}" && pwd)
 reader="$build/src/velmora"
-work=$(mktemp -d)
 
-cleanup() {
-    [ -n "${reader_pid:-}" ] && kill "$reader_pid" 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir "$work/bin" "$work/home"
-cat >"$work/bin/xdg-open" <<'STAND_IN'
-#!/bin/sh
-printf '%s\n' "$1" >>"$VELMORA_OPENED"
-STAND_IN
-chmod +x "$work/bin/xdg-open"
-export VELMORA_OPENED="$work/opened.txt"
-: >"$VELMORA_OPENED"
+. "$(dirname "${BASH_SOURCE[0]}")/sandbox.sh"
+SANDBOX_PIDS=reader_pid
+sandbox_start
 
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 start_xvfb 1280x800
 fc-cache >/dev/null 2>&1 || true # so that font caches are not written by the reader
 
 # A fresh home and runtime folder, so nothing the reader might write hides in caches.
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" PATH="$work/bin:$PATH"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+sandbox_home
 unset DBUS_SESSION_BUS_ADDRESS
 
 strace -f -qq -o "$work/trace" -e trace=open,openat,openat2,creat,socket,execve "$reader" &

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The reader with a real screen reader: Orca speaking Chinese (zh_CN.UTF-8)
 # through speech-dispatcher and espeak-ng, no sound card, in a private session
 # (Xvfb, session bus, openbox, the AT-SPI bus). tests/orca_walk.py drives the

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Drives the reader by keys with Orca running, and checks what Orca spoke.
 
 Run by tests/orca.sh inside its private session. Starts Orca (debug log) and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Screenshots of the reading pane for a person to look at, not a test:
 // typography, a selected link, the find bar and the hit counter, the About
 // page and the whole-handbook search's results, in the desktop's palette or

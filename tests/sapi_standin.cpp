@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A stand-in for Windows' voice object (CLSID_SpVoice), registered in the
 // tests' Wine prefix in place of Wine's own, whose Speak and Pause do nothing.
 // It records every call the program makes, one line each, UTF-8, to the file

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Screenshots of every page of the reader for a person to look at: with only
 # one CJK font family visible to fontconfig, and at high-dpi scale factors.
 #   tests/screens.sh BUILD_DIR OUTDIR
@@ -57,6 +62,19 @@ shoot() { # NAME SCALE FONTCONFIG_FILE
     xdotool key ctrl+f; sleep 0.3
     xdotool type --delay 100 "血压"; xdotool key Return; sleep 0.5
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-7-find.png"
+    # The longest entry's sub-heading list, then a link's preview in 皮肤.
+    xdotool key Escape; sleep 0.2
+    xdotool key ctrl+k; sleep 0.3; xdotool type --delay 100 "常见食物营养指南"; sleep 0.5
+    xdotool key Return; sleep 0.4; xdotool key ctrl+Home ctrl+l; sleep 0.5
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-8-outline.png"
+    xdotool key Escape; sleep 0.2
+    xdotool key ctrl+k; sleep 0.3; xdotool type --delay 100 "皮肤"; sleep 0.5
+    xdotool key Return; sleep 0.4; xdotool key ctrl+Home Tab; sleep 1
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-9-link-preview.png"
+    # Results found by a heading's initials, marked all the same.
+    xdotool key Escape; sleep 0.2; xdotool key ctrl+k; sleep 0.3
+    xdotool key ctrl+a; xdotool type --delay 100 gxy; sleep 0.6
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-10-search-initials.png"
     echo "$name: ${WIDTH}x${HEIGHT}"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }

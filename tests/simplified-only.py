@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes the characters that only Simplified script uses: each that Unihan
 gives a kTraditionalVariant, or OpenCC's STCharacters table a conversion,
 none of which is the character itself (处 becomes 處; 干 may stay 干, so it

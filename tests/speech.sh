@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Read-aloud through a real speech-dispatcher with espeak-ng, on a machine with
 # no sound card: a private home, configuration and runtime folder, audio to
 # libao's null driver. Runs tests/livespeech.cpp and reports what the engine did:

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "formfixture.h"
 #include "urlrecorder.h"
 #include "application.h"
@@ -13,6 +17,8 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 
@@ -64,6 +70,7 @@ private slots:
     void linkLabelsAreLinks();
     void keyboardAlone();
     void windowIsAFrameNamedByItsTitle();
+    void pagesAreNamedAsTheirTabs();
     void statusMessagesAreAnnounced();
     void headingRowsAreNamedWithoutTheirMark_data();
     void headingRowsAreNamedWithoutTheirMark();
@@ -198,6 +205,27 @@ void TestAccessibility::windowIsAFrameNamedByItsTitle()
     QVERIFY(window->state().active);
 }
 
+void TestAccessibility::pagesAreNamedAsTheirTabs()
+{
+    // A page command puts the focus inside the page: entering it, a screen
+    // reader says the page's name, not an unnamed panel.
+    QTabWidget *pages = Form1->PageControl1;
+    QCOMPARE(pages->count(), 3);
+    for (int i = 0; i < pages->count(); ++i) {
+        QAccessibleInterface *page = QAccessible::queryAccessibleInterface(pages->widget(i));
+        QVERIFY(page);
+        QCOMPARE(page->text(QAccessible::Name), pages->tabText(i));
+        QVERIFY(!pages->tabText(i).isEmpty());
+    }
+    // The stack holding them is named as the page shown.
+    auto *stack = pages->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(stack);
+    for (int i : {2, 1, 0}) {
+        pages->setCurrentIndex(i);
+        QCOMPARE(QAccessible::queryAccessibleInterface(stack)->text(QAccessible::Name), pages->tabText(i));
+    }
+}
+
 void TestAccessibility::statusMessagesAreAnnounced()
 {
     QLabel *label = Form1->StatusBar1->messageLabel();
@@ -305,7 +333,10 @@ void TestAccessibility::searchResultsAreNamedForListening()
     // The count is shown and announced.
     QAccessibleInterface *count = QAccessible::queryAccessibleInterface(popup->count());
     QCOMPARE(count->role(), QAccessible::Notification);
-    QCOMPARE(count->text(QAccessible::Name), QStringLiteral("%1 条结果").arg(results->count()));
+    int hits = 0;
+    for (const auto &r : Form1->handbookSearch().find(QStringLiteral("高血压")))
+        hits += r.textHits;
+    QCOMPARE(count->text(QAccessible::Name), QStringLiteral("%1 条结果，共 %2 处").arg(results->count()).arg(hits));
     QVERIFY(popup->count()->isVisible());
     QCOMPARE(shows.shown, 1);
     popup->field()->setText(QStringLiteral("血压不存在的词"));
@@ -337,7 +368,9 @@ void TestAccessibility::followedLinkIsAnnouncedWhereTheFocusIs()
     QVERIFY(Form1->Memo1->hasFocus());
     const QString title = Form1->Memo1->document()->firstBlock().text().trimmed();
     QCOMPARE(Form1->StatusBar1->currentMessage(), title);
-    QCOMPARE(Form1->Memo1->accessibleName(), QStringLiteral("正文：") + title);
+    // Named with the entry and the section it is in.
+    QVERIFY2(Form1->Memo1->accessibleName().startsWith(QStringLiteral("正文：") + title + QStringLiteral("（第 ")),
+             qPrintable(Form1->Memo1->accessibleName()));
 }
 
 QTEST_MAIN(TestAccessibility)

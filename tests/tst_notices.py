@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The licence files the packages carry: tools/notices.py's templates, the
 Windows packages' licence index check, and the Debian copyright file built.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "fakespeechengine.h"
 #include "findbar.h"
 #include "formfixture.h"
@@ -317,7 +321,9 @@ void TestProgramWords::everyCommandInScript()
     QVERIFY(texts.size() > 100);
     const QStringList wrong = texts.simplified(script, ownNames);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
-    // Words made in code once the script was chosen, and the definition's.
+    // Words made in code once the script was chosen, and the definition's;
+    // the counter speaks of the page shown.
+    Form1->PageControl1->setCurrentIndex(0);
     Form1->findBarOf(Form1->Memo1)->field()->setText(QStringLiteral("水"));
     QVERIFY2(Form1->StatusBar1->currentMessage().startsWith(hitCounter),
              qPrintable(Form1->StatusBar1->currentMessage()));

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "contrast.h"
 #include "fakespeechengine.h"
 #include "formfixture.h"
@@ -163,7 +167,7 @@ void TestReadability::everyTextMeetsAA()
         } else if (page == 1) {
             add(QStringLiteral("Memo2"), Form1->Memo2->viewport(), Form1->Memo2->viewport()->rect().adjusted(2, 2, -2, -2));
         } else {
-            for (QWidget *w : {Form1->Label2, Form1->Label4, Form1->Label5})
+            for (QWidget *w : std::initializer_list<QWidget *>{Form1->Label2, Form1->Label4, Form1->Label5})
                 add(w->objectName(), w, w->rect());
         }
         const QImage image = Form1->grab().toImage();

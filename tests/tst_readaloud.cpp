@@ -1,9 +1,14 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "fakespeechengine.h"
 #include "formfixture.h"
 #include "hitmarker.h"
 #include "readaloud.h"
 #include "readercommands.h"
 #include "searchpopup.h"
+#include "systemspeech.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,6 +83,7 @@ private slots:
 #endif
     void voiceMenuSaysWhatIsMissing_data();
     void voiceMenuSaysWhatIsMissing();
+    void formReadsWithTheEngineItIsGiven();
 
 private:
     FakeSpeechEngine *engine() const { return m_engines.isEmpty() ? nullptr : m_engines.last().data(); }
@@ -221,8 +227,8 @@ void TestReadAloud::readsThePaneWithFocus()
         engine()->speakOut();
         const QString all = engine()->said.join(QString());
         QVERIFY(all.contains(QStringLiteral("请使用其他搜索引擎")));
-        QVERIFY(all.indexOf(QStringLiteral("减慢、加快朗读语速")) < all.indexOf(QStringLiteral("版权归原作者所有")));
-        QVERIFY(engine()->said.last().endsWith(QStringLiteral("版权归原作者所有。")));
+        QVERIFY(all.indexOf(QStringLiteral("减慢、加快朗读语速")) < all.indexOf(QStringLiteral("GPL-3.0-or-later")));
+        QVERIFY(engine()->said.last().endsWith(QStringLiteral("不能代替医生的诊治。")));
     }
 }
 
@@ -702,7 +708,7 @@ void TestReadAloud::builtWithoutSpeech()
 {
     // The program's own engine, not the fake: F5 says at once that this
     // edition reads nothing aloud, and the pane stays as it was.
-    reader()->setEngineFactory({});
+    reader()->setEngineFactory([] { return new velmora::SystemSpeechEngine; });
     showSample(0);
     press(Qt::Key_F5);
     QCOMPARE(reader()->state(), ReadAloud::State::Idle);
@@ -759,6 +765,40 @@ void TestReadAloud::voiceMenuSaysWhatIsMissing()
     if (!status.isEmpty())
         QVERIFY2(Form1->StatusBar1->currentMessage().contains(status), qPrintable(Form1->StatusBar1->currentMessage()));
     QCOMPARE(reader()->state(), ReadAloud::State::Idle);
+}
+
+void TestReadAloud::formReadsWithTheEngineItIsGiven()
+{
+    // A form made after the choice reads with it: opening the pane's menu
+    // asks the chosen engine for its voices, and no other is made.
+    formfixture::destroy();
+    int made = 0;
+    velmora::Application::setSpeechEngines([&made] {
+        ++made;
+        return new FakeSpeechEngine(SpeechEngine::State::Connecting);
+    });
+    QVERIFY(formfixture::create(true));
+    QTimer::singleShot(100, [] {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    emit Form1->Memo1->customContextMenuRequested(QPoint(20, 20));
+    QCOMPARE(made, 1);
+    QVERIFY(qobject_cast<FakeSpeechEngine *>(reader()->engine()));
+    QCOMPARE(reader()->engine()->state(), SpeechEngine::State::Connecting);
+
+    // None chosen: reading aloud says at once that there is nothing to read with.
+    formfixture::destroy();
+    velmora::Application::setSpeechEngines({});
+    QVERIFY(formfixture::create(true));
+    showSample(0);
+    press(Qt::Key_F5);
+    QCOMPARE(reader()->state(), ReadAloud::State::Idle);
+    QVERIFY2(Form1->StatusBar1->currentMessage().startsWith(QStringLiteral("无法朗读")),
+             qPrintable(Form1->StatusBar1->currentMessage()));
+    QCOMPARE(made, 1);
+    // The fixture's stand-in again for the tests after this one.
+    velmora::Application::setSpeechEngines([] { return new FakeSpeechEngine; });
 }
 
 QTEST_MAIN(TestReadAloud)

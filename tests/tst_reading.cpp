@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "formfixture.h"
 #include "application.h"
 #include "entryloader.h"
@@ -7,12 +11,14 @@
 #include "panezoom.h"
 #include "readercommands.h"
 #include "exceptions.h"
+#include "readingtypography.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -25,7 +31,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextDocument>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -61,6 +75,15 @@ private slots:
     void failedPrintIsReported_data();
     void failedPrintIsReported();
     void printReplacesAnEarlierPdf();
+    void printKeepsThePanesTypography();
+    void printedPagesCarryTitleAndNumber();
+    void pdfSuggestedInAFolderThatExists_data();
+    void pdfSuggestedInAFolderThatExists();
+    void withoutPrinterAFileDialogAsks_data();
+    void withoutPrinterAFileDialogAsks();
+    void printPreviewFromTheMenu();
+    void printIntoADevice_data();
+    void printIntoADevice();
     void queryIsCleaned_data();
     void queryIsCleaned();
     void placementKeepsTitleBarOnScreen_data();
@@ -152,7 +175,7 @@ void TestReading::searchOpensAndFinds()
 
     type(QStringLiteral("没有这种说法的词语组合"));
     QCOMPARE(popup->results()->count(), 1);
-    QVERIFY(!(popup->results()->item(0)->flags() & Qt::ItemIsEnabled));
+    QVERIFY(!(popup->results()->item(0)->flags() & Qt::ItemIsSelectable));
 }
 
 void TestReading::choosingResultHighlightsHits()
@@ -194,10 +217,12 @@ void TestReading::choosingResultHighlightsHits()
     QCOMPARE(Form1->hitsOf(Form1->Memo1)->current(), int(hits.size()) - 1);
     QCOMPARE(Form1->Memo1->textCursor().position(), int(hits.last()));
 
-    // Another entry replaces the text and with it the marks.
+    // Another entry replaces the text; the find bar holds the query, and it
+    // is searched for in the new text.
+    QCOMPARE(Form1->findBarOf(Form1->Memo1)->field()->text(), QStringLiteral("膳食纤维"));
     Form1->ListBox1->setCurrentRow(0);
-    QVERIFY(Form1->Memo1->extraSelections().isEmpty());
-    QVERIFY(hitsIn(Form1->Memo1).isEmpty());
+    QTRY_COMPARE(hitsIn(Form1->Memo1).size(), velmora::loadEntryText(0).count(QStringLiteral("膳食纤维")));
+    QCOMPARE(Form1->Memo1->extraSelections().size(), hitsIn(Form1->Memo1).size());
 }
 
 void TestReading::chosenTimetable()
@@ -448,6 +473,10 @@ void TestReading::failedPrintIsReported_data()
     // tmpfs, e.g. mount -t tmpfs -o size=64k tmpfs DIR; VELMORA_FULL_FOLDER=DIR.
     if (!qEnvironmentVariableIsEmpty("VELMORA_FULL_FOLDER"))
         QTest::newRow("full file system") << QStringLiteral("@full/entry.pdf") << earlier << false << false << qint64(0);
+    // Reading the finished PDF back fails: ctest tst_reading_read_error
+    // preloads the fault library for it.
+    if (!qEnvironmentVariableIsEmpty("VELMORA_FAULT_READ"))
+        QTest::newRow("read error") << QStringLiteral("entry.pdf") << earlier << false << false << qint64(0);
 #endif
 }
 
@@ -728,7 +757,15 @@ void TestReading::aboutShowsVersionAndLicence()
     QApplication::processEvents();
     QLabel *about = Form1->Label6;
     QVERIFY(about->text().contains(QStringLiteral("1.0.0.0")));
-    QVERIFY(about->text().contains(QStringLiteral("免费")));
+    QVERIFY(about->text().contains(QStringLiteral("不能代替医生")));
+    // Both licences named, and where their texts are installed.
+    QVERIFY(about->text().contains(QStringLiteral("GPL-3.0-or-later")));
+    QVERIFY(about->text().contains(QStringLiteral("CC BY-SA 4.0")));
+#if defined(Q_OS_WIN)
+    QVERIFY(about->text().contains(QStringLiteral("licenses")));
+#else
+    QVERIFY(about->text().contains(QStringLiteral("/share/doc/velmora/copyright")));
+#endif
     QVERIFY(about->isVisible());
     // Beside the fixed labels, below the key list, inside the page and not clipped.
     QCOMPARE(Form1->Label2->geometry(), QRect(288, 136, 191, 20));
@@ -786,8 +823,9 @@ void TestReading::hitCounterInStatusBar()
     QTest::keyClick(Form1->Memo1, Qt::Key_F3, Qt::ShiftModifier);
     QTest::keyClick(Form1->Memo1, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(Form1->StatusBar1->currentMessage(), counter(count));
-    // Another entry clears the marks and the counter with them.
-    Form1->ListBox1->setCurrentRow(0);
+    // Closing the find bar that holds the query clears the marks and the counter with them.
+    QTest::keyClick(Form1->Memo1, Qt::Key_Escape);
+    QVERIFY(hitsIn(Form1->Memo1).isEmpty());
     QVERIFY(Form1->StatusBar1->currentMessage().isEmpty());
     QVERIFY(Form1->StatusBar1->panel()->isVisible());
 }
@@ -853,12 +891,11 @@ void TestReading::findBarKeys()
     QCOMPARE(Form1->Memo1->textCursor().position(), int(hitsIn(Form1->Memo1)[expected]));
     QCOMPARE(QApplication::focusWidget(), bar->field());
 
-    // Esc closes the bar and the focus goes back to the pane; F3 goes on.
+    // Esc closes the bar, with its marks, and the focus goes back to the pane.
     QTest::keyClick(bar->field(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
+    QVERIFY(hitsIn(Form1->Memo1).isEmpty());
     QCOMPARE(QApplication::focusWidget(), Form1->Memo1);
-    QTest::keyClick(Form1->Memo1, Qt::Key_F3);
-    QCOMPARE(Form1->hitsOf(Form1->Memo1)->current(), (expected + 1) % count);
 }
 
 void TestReading::findBarStartsAtReadersPlace()
@@ -1057,6 +1094,298 @@ void TestReading::manPageListsEveryKey()
                 QVERIFY2(Form1->Label5->text().contains(key.toString(QKeySequence::NativeText)), qPrintable(name));
         }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+}
+
+namespace {
+
+#ifdef VELMORA_PDFTOTEXT
+// The text of a PDF's pages, one string a page, by poppler's pdftotext.
+QStringList pdfPages(const QString &path)
+{
+    QProcess p;
+    // -layout: as the page shows it, the heading above the text.
+    p.start(QStringLiteral(VELMORA_PDFTOTEXT),
+            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+#endif
+
+[[maybe_unused]] QString withoutSpace(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("[\\s\\x{3000}]"))); // the ideographic indent too
+    return text;
+}
+
+// Answers the next modal dialog of type T with the given function.
+template <typename T, typename F>
+void answerNext(F answer, int tries = 100)
+{
+    QTimer::singleShot(50, [answer, tries] {
+        if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()))
+            return answer(d);
+        if (tries > 0)
+            answerNext<T>(answer, tries - 1);
+    });
+}
+
+bool boldFrom(const QTextBlock &block, int length)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int start = f.position() - block.position();
+        const bool bold = f.charFormat().fontWeight() == QFont::Bold;
+        if (start < length && bold != true)
+            return false;
+        if (start >= length && bold)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestReading::printKeepsThePanesTypography()
+{
+    using velmora::LineKind;
+    using velmora::ReadingTypography;
+    Form1->ListBox1->setCurrentRow(8); // 皮肤: key points, sub-headings, paragraphs
+    QTextDocument doc;
+    velmora::ReadingNavigator::printDocument(Form1->Memo1, &doc);
+    // Exactly the entry's text: the typography is all formats.
+    QCOMPARE(doc.toPlainText(), Form1->Memo1->toPlainText());
+    const qreal em = 19;
+    const QTextBlock title = doc.firstBlock();
+    QVERIFY(boldFrom(title, title.length() - 1));
+    bool heading = false, paragraph = false, point = false;
+    for (QTextBlock b = doc.firstBlock(); b.isValid(); b = b.next()) {
+        const LineKind kind = velmora::classifyLine(b.text(), b.blockNumber(), false);
+        const QTextBlockFormat f = b.blockFormat();
+        QCOMPARE(f.lineHeightType(), int(QTextBlockFormat::FixedHeight));
+        QCOMPARE(f.lineHeight(), std::round(em * ReadingTypography::LineHeight));
+        QCOMPARE(f.topMargin(), ReadingTypography::spaceAbove(kind, em));
+        if (kind == LineKind::SubHeading) {
+            heading = true;
+            QVERIFY2(boldFrom(b, b.length() - 1), qPrintable(b.text()));
+            QVERIFY(f.topMargin() > 0);
+        } else if (kind == LineKind::Paragraph) {
+            paragraph = true;
+            QVERIFY(boldFrom(b, 0));
+            QVERIFY(f.topMargin() > 0);
+        } else if (kind == LineKind::KeyPoint && !point) {
+            point = true;
+            QVERIFY(b.text().startsWith(QStringLiteral("\u3000\u3000· 温和清洁：")));
+            QVERIFY(boldFrom(b, 9)); // the lead-in
+            // Wrapped lines start under the text, past the bullet.
+            doc.setPageSize(QSizeF(400, 100000));
+            doc.documentLayout()->blockBoundingRect(b);
+            QTextLayout *layout = b.layout();
+            QVERIFY(layout->lineCount() >= 2);
+            const qreal textStart = layout->lineAt(0).cursorToX(ReadingTypography::KeyPointTextStart);
+            QVERIFY(textStart > layout->lineAt(0).x() + em);
+#ifdef Q_OS_WIN
+            QEXPECT_FAIL("", "under Wine the wrapped line starts 4 px before the text (48 against 52)", Continue);
+#endif
+            QCOMPARE(layout->lineAt(1).x(), textStart);
+        }
+    }
+    QVERIFY(heading && paragraph && point);
+}
+
+void TestReading::printedPagesCarryTitleAndNumber()
+{
+#ifndef VELMORA_PDFTOTEXT
+    QSKIP("needs poppler's pdftotext");
+#else
+    Form1->ListBox1->setCurrentRow(97); // the long food guide: several pages
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("entry.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    Form1->navigator()->printEntry(printer);
+    // For a person to look at: VELMORA_KEEP_PDF=FILE keeps a copy.
+    if (qEnvironmentVariableIsSet("VELMORA_KEEP_PDF"))
+        QFile::copy(path, qEnvironmentVariable("VELMORA_KEEP_PDF"));
+    const QStringList pages = pdfPages(path);
+    QVERIFY2(pages.size() > 5, qPrintable(QString::number(pages.size())));
+    const QString title = QStringLiteral("常见食物营养指南");
+    QString body;
+    for (int n = 0; n < pages.size(); ++n) {
+        // Each page starts with the title and its number; then its share of the text.
+        const QString number = QStringLiteral("第 %1 页，共 %2 页").arg(n + 1).arg(pages.size());
+        QString page = withoutSpace(pages[n]);
+        QVERIFY2(page.startsWith(withoutSpace(title)), qPrintable(pages[n].left(80)));
+        page.remove(0, title.size());
+        QVERIFY2(page.startsWith(withoutSpace(number)), qPrintable(pages[n].left(80)));
+        body += page.mid(withoutSpace(number).size());
+    }
+    // Nothing lost, added or reordered between the pages.
+    QCOMPARE(body, withoutSpace(Form1->Memo1->toPlainText()));
+#endif
+}
+
+void TestReading::pdfSuggestedInAFolderThatExists_data()
+{
+    QTest::addColumn<bool>("documents");
+    QTest::newRow("documents folder") << true;
+    QTest::newRow("no documents folder: home") << false;
+}
+
+void TestReading::pdfSuggestedInAFolderThatExists()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the home and documents folders are the system's");
+#else
+    QFETCH(bool, documents);
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    if (documents)
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    Form1->ListBox1->setCurrentRow(8);
+    const QString path = velmora::ReadingNavigator::defaultPdfPath(Form1->Memo1);
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    QCOMPARE(path, QDir(home.path()).filePath(documents ? QStringLiteral("Documents/皮肤.pdf") : QStringLiteral("皮肤.pdf")));
+    QVERIFY(QFileInfo(path).absoluteDir().exists());
+#endif
+}
+
+void TestReading::withoutPrinterAFileDialogAsks_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("saved") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestReading::withoutPrinterAFileDialogAsks()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows' file and print dialogs are the system's own, not widgets a test can answer");
+#endif
+    QFETCH(bool, accept);
+    Form1->ListBox1->setCurrentRow(8);
+    Form1->Memo1->setFocus();
+    Form1->navigator()->setPrinterCheck([] { return false; });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("皮肤.pdf"));
+    QString suggested, title, kind;
+    answerNext<QDialog>([&](QDialog *d) {
+        kind = QString::fromLatin1(d->metaObject()->className());
+        auto *files = qobject_cast<QFileDialog *>(d);
+        if (!files)
+            return d->reject();
+        suggested = QDir(files->directory()).filePath(files->selectedFiles().value(0).section(u'/', -1));
+        title = files->windowTitle();
+        QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
+        if (!accept)
+            return files->reject();
+        files->selectFile(path);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    Form1->commands()->print->trigger();
+    QCOMPARE(kind, QStringLiteral("QFileDialog"));
+    QCOMPARE(title, QStringLiteral("另存为 PDF"));
+    QCOMPARE(suggested, velmora::ReadingNavigator::defaultPdfPath(Form1->Memo1));
+    QCOMPARE(QFileInfo::exists(path), accept);
+    if (accept) {
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY2(Form1->StatusBar1->currentMessage().contains(QStringLiteral("已保存为")),
+                 qPrintable(Form1->StatusBar1->currentMessage()));
+    }
+
+    // With a printer installed, the system's print dialog instead.
+    Form1->navigator()->setPrinterCheck([] { return true; });
+    kind.clear();
+    answerNext<QDialog>([&kind](QDialog *d) {
+        kind = QString::fromLatin1(d->metaObject()->className());
+        d->reject();
+    });
+    Form1->commands()->print->trigger();
+    QVERIFY2(kind.contains(QStringLiteral("PrintDialog")), qPrintable(kind));
+    Form1->navigator()->setPrinterCheck({});
+}
+
+void TestReading::printPreviewFromTheMenu()
+{
+    Form1->ListBox1->setCurrentRow(97);
+    Form1->navigator()->setPrinterCheck([] { return false; });
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    int pages = 0;
+    QString title;
+    answerNext<QPrintPreviewDialog>([&](QPrintPreviewDialog *d) {
+        title = d->windowTitle();
+        if (auto *w = d->findChild<QPrintPreviewWidget *>())
+            pages = w->pageCount();
+        d->reject();
+    });
+    // The preview is one of the pane's menu commands.
+    QTimer::singleShot(100, [] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            for (QAction *a : menu->actions())
+                if (a->text() == QStringLiteral("打印预览…")) {
+                    menu->close();
+                    a->trigger();
+                    return;
+                }
+    });
+    emit Form1->Memo1->customContextMenuRequested(QPoint(20, 20));
+    QTRY_COMPARE(title, QStringLiteral("打印预览"));
+    qputenv("HOME", savedHome);
+    QVERIFY2(pages > 5, qPrintable(QString::number(pages)));
+    // Previewing writes nothing.
+    const QStringList written = QDir(home.path()).entryList({QStringLiteral("*.pdf"), QStringLiteral("*.part")},
+                                                             QDir::Files | QDir::Hidden);
+    QVERIFY2(written.isEmpty(), qPrintable(written.join(u',')));
+    Form1->navigator()->setPrinterCheck({});
+}
+
+void TestReading::printIntoADevice_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("written");
+#ifdef Q_OS_UNIX
+    QTest::newRow("full disk") << QStringLiteral("/dev/full") << false;
+    QTest::newRow("null") << QStringLiteral("/dev/null") << true;
+#else
+    QSKIP("no device files to print into");
+#endif
+}
+
+void TestReading::printIntoADevice()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, written);
+    Form1->ListBox1->setCurrentRow(8);
+    const auto parts = [] {
+        return QDir::temp().entryList({QStringLiteral(".velmora.pdf.*.part")}, QDir::Files | QDir::Hidden);
+    };
+    const QStringList before = parts();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(device);
+    QString message;
+    try {
+        Form1->navigator()->printEntry(printer);
+    } catch (const velmora::Exception &e) {
+        message = e.message();
+    }
+    // A device that takes no more is reported, not called a success.
+    QVERIFY2(message.isEmpty() == written, qPrintable(message));
+    if (!written)
+        QVERIFY2(message.startsWith(QStringLiteral("打印失败")) && message.contains(device), qPrintable(message));
+    QCOMPARE(parts(), before);
+    QCOMPARE(printer.outputFileName(), device);
 }
 
 QTEST_MAIN(TestReading)

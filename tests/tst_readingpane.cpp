@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "formfixture.h"
 #include "crossreferencelinks.h"
 #include "entryloader.h"
@@ -84,6 +88,7 @@ private slots:
     void textAndCopyUnchanged();
     void linePitch();
     void titleAndSubHeadings();
+    void keyPointsHang();
     void introIsNoEntry();
     void introLinesFit();
     void headingRowsBold();
@@ -194,6 +199,41 @@ void TestReadingPane::titleAndSubHeadings()
         lead = lead || (r.start == 0 && r.length == 9 && r.format.fontWeight() == QFont::Bold);
     QVERIFY(lead);
     QVERIFY(!boldThroughout(point));
+}
+
+void TestReadingPane::keyPointsHang()
+{
+    choose(8);
+    const QTextBlock point = pane()->document()->findBlockByNumber(2);
+    QVERIFY(point.text().startsWith(QStringLiteral("\u3000\u3000· 温和清洁：")));
+    for (int zoom : {0, 2}) {
+        for (int i = 0; i < zoom; ++i)
+            QTest::keyClick(Form1, Qt::Key_Equal, Qt::ControlModifier);
+        pane()->document()->documentLayout()->blockBoundingRect(point);
+        const QTextLayout *layout = point.layout();
+        QVERIFY2(layout->lineCount() >= 2, qPrintable(QString::number(layout->lineCount())));
+        const QTextLine first = layout->lineAt(0);
+        // Past the bullet: under the point's first character, still inside the pane.
+        const qreal textStart = first.cursorToX(ReadingTypography::KeyPointTextStart);
+        QVERIFY(textStart > first.x() + pane()->document()->defaultFont().pixelSize());
+        int chars = first.textLength();
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            QCOMPARE(line.x(), textStart);
+            QVERIFY(line.x() + line.naturalTextWidth() <= first.x() + first.width() + 0.5);
+            chars += line.textLength();
+        }
+        QCOMPARE(chars, point.length() - 1);
+        // The pane scrolls by lines: it counts the ones drawn.
+        QCOMPARE(point.lineCount(), layout->lineCount());
+    }
+    // The indent is drawn, not typed: the text and what copy gives stay the entry's.
+    QCOMPARE(pane()->toPlainText(), shown(8));
+    QTextCursor c(point);
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    pane()->setTextCursor(c);
+    pane()->copy();
+    QCOMPARE(QApplication::clipboard()->text(), point.text());
 }
 
 void TestReadingPane::introIsNoEntry()
@@ -364,7 +404,8 @@ void TestReadingPane::linkAnnouncedToScreenReaders()
     QTest::keyClick(pane(), Qt::Key_Tab);
     QVERIFY(iface->text(QAccessible::Description).contains(QStringLiteral("出汗与排毒")));
     // Named with the entry it shows.
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("正文：") + pane()->document()->firstBlock().text().trimmed());
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("正文：%1（第 2 章 增强自身排毒功能）")
+                                                 .arg(pane()->document()->firstBlock().text().trimmed()));
     pane()->moveCursor(QTextCursor::End); // off the link: the description goes
     QVERIFY(!iface->text(QAccessible::Description).contains(QStringLiteral("链接")));
 }

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reader's own Windows speech engine (SAPI) under Wine, against the
 // stand-in voice object windows/sapi-check.sh registers for CLSID_SpVoice:
 // what the window asks of the voice, as the stand-in recorded it in the file
@@ -7,6 +11,7 @@
 #include "Unit1.h"
 #include "formfixture.h"
 #include "readaloud.h"
+#include "systemspeech.h"
 #include "sentences.h"
 
 #include <QApplication>
@@ -90,6 +95,8 @@ private:
 void TestSapi::initTestCase()
 {
     formfixture::startUp();
+    // The one test of the desktop's own engine.
+    velmora::Application::setSpeechEngines([] { return new velmora::SystemSpeechEngine; });
 }
 
 void TestSapi::init()

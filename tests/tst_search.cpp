@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "entryloader.h"
 #include "pinyin.h"
 #include "scriptconverter.h"
@@ -38,6 +42,8 @@ private slots:
     void wordSpans();
     void brackets_data();
     void brackets();
+    void snippetHitsOfEveryKind_data();
+    void snippetHitsOfEveryKind();
 
 private:
     static QList<int> documentsOf(const QList<HandbookSearch::Result> &results)
@@ -187,6 +193,38 @@ void TestSearch::brackets()
     QFETCH(QString, query);
     QFETCH(QString, bracketed);
     QCOMPARE(bracketWords(text, queryWords(query), u"【", u"】"), bracketed);
+}
+
+void TestSearch::snippetHitsOfEveryKind_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("marked"); // the snippet's hits, in order
+    QTest::newRow("a word past a line break") << "血压" << QStringList{"血压", "血压"};
+    QTest::newRow("a heading's initials") << "gxy" << QStringList{"高血压"};
+    QTest::newRow("the title's initials, a comma in it") << "dhshds" << QStringList{"多喝水，喝对水"};
+    QTest::newRow("full pinyin in the body") << "xueya" << QStringList{"血压", "血压"};
+}
+
+// The hits the search found, whatever found them, carried into the snippet's
+// positions across the line breaks and indents it folds away.
+void TestSearch::snippetHitsOfEveryKind()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, marked);
+    HandbookSearch search;
+    const QString text = QStringLiteral("多喝水，喝对水\r\n\u3000\u3000\r\n\u3000\u3000高血压\r\n"
+                                        "\u3000\u3000量血压，每天喝水。");
+    search.add(16, QStringLiteral("多喝水，喝对水"), text);
+    const auto results = search.find(query);
+    QCOMPARE(results.size(), 1);
+    const auto &r = results[0];
+    QStringList found;
+    for (const TextSpan &h : r.snippetHits) {
+        QVERIFY(h.end() <= r.snippet.size());
+        found << r.snippet.mid(h.start, h.length);
+    }
+    QCOMPARE(found, marked);
+    QCOMPARE(r.textHits, int(search.hitsIn(text, query).size()));
 }
 
 void TestSearch::pinyin_data()

@@ -1,7 +1,12 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program started with a display it cannot open, and with ones it can.
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,6 +50,33 @@ QString unusedDisplay(int from)
     for (int n = from; n < from + 400; ++n)
         if (!displayTaken(n))
             return QStringLiteral(":%1").arg(n);
+    return {};
+}
+
+// An X server on a display it picks itself: choosing a free number first and
+// starting the server after races with any other test doing the same.
+QString startXvfb(QProcess &server, const QString &screen)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server.waitForStarted())
+        return {};
+    QByteArray number;
+    while (!number.contains('\n') && server.state() == QProcess::Running && server.waitForReadyRead(20000))
+        number += server.readAllStandardOutput();
+    const QByteArray trimmed = number.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    // The number comes as the server starts listening; wait until it answers.
+    const QString display = QStringLiteral(":") + QString::fromLatin1(trimmed);
+    for (int tries = 0; tries < 100 && server.state() == QProcess::Running; ++tries) {
+        QProcess probe;
+        probe.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-display"), display});
+        if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return display;
+        QThread::msleep(100);
+    }
     return {};
 }
 
@@ -137,16 +169,12 @@ void TestStartup::openDisplayStarts()
     QFETCH(QStringList, settings);
     QFETCH(bool, needsX);
     if (needsX && !m_xvfb) {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            QSKIP("needs Xvfb");
-        m_xvfbDisplay = unusedDisplay(m_freeDisplay.mid(1).toInt() + 1);
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+            QSKIP("needs Xvfb and xwininfo");
         m_xvfb = std::make_unique<QProcess>();
-        m_xvfb->start(xvfb, {m_xvfbDisplay, QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY(m_xvfb->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(m_xvfbDisplay.mid(1))), 20000);
+        m_xvfbDisplay = startXvfb(*m_xvfb, QStringLiteral("1280x1024x24"));
+        QVERIFY2(!m_xvfbDisplay.isEmpty(), m_xvfb->readAllStandardError().constData());
     }
     QProcess program;
     program.setProcessEnvironment(environment(settings));
@@ -203,13 +231,9 @@ void TestStartup::fixedWindowFitsTheScreen()
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
         QSKIP("needs Xvfb and xwininfo");
-    const QString display = unusedDisplay(m_freeDisplay.mid(1).toInt() + 20);
     QProcess server;
-    server.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(server.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display.mid(1))), 20000);
+    const QString display = startXvfb(server, QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()));
+    QVERIFY2(!display.isEmpty(), server.readAllStandardError().constData());
     QProcess program;
     program.setProcessEnvironment(
         environment({QStringLiteral("DISPLAY=") + display, QStringLiteral("QT_SCALE_FACTOR=") + scale}));

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "formfixture.h"
 #include "urlrecorder.h"
 #include "application.h"
@@ -5,10 +9,13 @@
 #include "entryloader.h"
 #include "skindata.h"
 #include "lazypane.h"
+#include "scriptconverter.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontInfo>
 #include <QMessageBox>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -89,6 +96,9 @@ private slots:
     void hiddenEditNeverTakesFocus();
     void faceSubstitutes_data();
     void faceSubstitutes();
+    void familyNamesFromTheFace();
+    void familyNamesOfDamagedTables_data();
+    void familyNamesOfDamagedTables();
 
 private:
     TForm1 *form() const { return Form1; }
@@ -174,6 +184,9 @@ void TestWindow::controls()
 void TestWindow::textsFit()
 {
     // Fixed geometry leaves no room to grow: every caption must fit its control.
+    // Run with each font set-up, the face it is meant to give.
+    if (qEnvironmentVariableIsSet("VELMORA_EXPECT_FACE"))
+        QCOMPARE(QFontInfo(form()->Label5->font()).family(), qEnvironmentVariable("VELMORA_EXPECT_FACE"));
     for (int page = 0; page < form()->PageControl1->count(); ++page) {
         form()->PageControl1->setCurrentIndex(page);
         QApplication::processEvents();
@@ -194,6 +207,30 @@ void TestWindow::textsFit()
                                 .arg(w->width())
                                 .arg(w->height())));
     }
+
+    // The About page's wrapped texts, the key list among them, need no more
+    // lines than their labels hold, in each script the window shows: a line
+    // below a label's bottom is drawn under the next one, or not at all.
+    QList<velmora::Script> scripts{velmora::Script::Simplified};
+    if (velmora::traditionalDisplayAvailable())
+        scripts << velmora::Script::Taiwan << velmora::Script::HongKong;
+    form()->PageControl1->setCurrentWidget(form()->TabSheet2);
+    for (velmora::Script script : scripts) {
+        QVERIFY(form()->showScript(script));
+        QApplication::processEvents();
+        for (QLabel *label : std::initializer_list<QLabel *>{form()->Label5, form()->Label6}) {
+            const int needed = label->heightForWidth(label->width());
+            QVERIFY2(needed <= label->height(), qPrintable(QStringLiteral("%1 in script %2 (%3) needs %4 of %5 pixels")
+                                                               .arg(label->objectName())
+                                                               .arg(int(script))
+                                                               .arg(QFontInfo(label->font()).family())
+                                                               .arg(needed)
+                                                               .arg(label->height())));
+            QVERIFY(label->geometry().bottom() < form()->TabSheet2->height());
+        }
+        QVERIFY(form()->Label5->geometry().bottom() < form()->Label6->geometry().top());
+    }
+    QVERIFY(form()->showScript(velmora::Script::Simplified));
 
     // Every contents row fits beside the list's scroll bar.
     auto *list = form()->ListBox1;
@@ -497,27 +534,69 @@ void TestWindow::hiddenEditNeverTakesFocus()
 
 void TestWindow::faceSubstitutes_data()
 {
-    QTest::addColumn<QStringList>("installed");
+    using Families = QList<QStringList>;
+    QTest::addColumn<Families>("installed");
     QTest::addColumn<QStringList>("substitutes");
     const QStringList all = {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC",
                              "WenQuanYi Zen Hei", "Noto Sans SC"};
     QTest::newRow("installed under its own name")
-        << QStringList{"Arial", "微软雅黑", "Microsoft YaHei", "WenQuanYi Micro Hei"} << QStringList();
+        << Families{{"Arial"}, {"微软雅黑", "Microsoft YaHei"}, {"WenQuanYi Micro Hei"}} << QStringList();
     QTest::newRow("listed by its English name")
-        << QStringList{"Microsoft YaHei", "SimSun", "Noto Sans CJK SC"} << QStringList{"Microsoft YaHei"};
+        << Families{{"Microsoft YaHei"}, {"SimSun"}, {"Noto Sans CJK SC"}} << QStringList{"Microsoft YaHei"};
     QTest::newRow("both Debian faces, WenQuanYi first")
-        << QStringList{"Noto Sans CJK SC", "DejaVu Sans", "WenQuanYi Micro Hei"}
+        << Families{{"Noto Sans CJK SC"}, {"DejaVu Sans"}, {"WenQuanYi Micro Hei"}}
         << QStringList{"WenQuanYi Micro Hei", "Noto Sans CJK SC"};
-    QTest::newRow("Noto alone") << QStringList{"Noto Sans CJK SC"} << QStringList{"Noto Sans CJK SC"};
-    QTest::newRow("no CJK face at all") << QStringList{"DejaVu Sans"} << all;
-    QTest::newRow("YaHei UI is another face") << QStringList{"Microsoft YaHei UI"} << all;
+    QTest::newRow("Noto alone") << Families{{"Noto Sans CJK SC"}} << QStringList{"Noto Sans CJK SC"};
+    QTest::newRow("no CJK face at all") << Families{{"DejaVu Sans"}} << all;
+    QTest::newRow("YaHei UI is another face") << Families{{"Microsoft YaHei UI"}} << all;
+    // A Chinese locale lists faces by their Chinese names.
+    QTest::newRow("WenQuanYi listed in Chinese")
+        << Families{{"DejaVu Sans"}, {"文泉驿微米黑", "WenQuanYi Micro Hei", "文泉驛微米黑"}}
+        << QStringList{"文泉驿微米黑"};
+    QTest::newRow("WenQuanYi in Traditional, Noto in English")
+        << Families{{"Noto Sans CJK SC"}, {"文泉驛微米黑", "WenQuanYi Micro Hei"}}
+        << QStringList{"文泉驛微米黑", "Noto Sans CJK SC"};
+    QTest::newRow("YaHei listed in English, carrying its Chinese name")
+        << Families{{"Microsoft YaHei", "微软雅黑"}} << QStringList{"Microsoft YaHei"};
+    QTest::newRow("a Chinese name alone is no match") << Families{{"文泉驿正黑"}} << all;
 }
 
 void TestWindow::faceSubstitutes()
 {
-    QFETCH(QStringList, installed);
+    QFETCH(QList<QStringList>, installed);
     QFETCH(QStringList, substitutes);
     QCOMPARE(Application::faceSubstitutes(installed), substitutes);
+}
+
+void TestWindow::familyNamesFromTheFace()
+{
+    // The CJK face every build installs carries its English name and the
+    // Simplified and Traditional Chinese ones.
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(font);
+    QVERIFY(raw.isValid());
+    QStringList names = Application::familyNames(raw.fontTable("name"));
+    QVERIFY2(names.contains(QStringLiteral("WenQuanYi Micro Hei")), qPrintable(names.join(u',')));
+    QVERIFY2(names.contains(QStringLiteral("文泉驿微米黑")), qPrintable(names.join(u',')));
+    QVERIFY2(names.contains(QStringLiteral("文泉驛微米黑")), qPrintable(names.join(u',')));
+    QCOMPARE(names.removeDuplicates(), 0);
+}
+
+void TestWindow::familyNamesOfDamagedTables_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header only") << QByteArray::fromHex("000000010012");
+    // One record whose string runs past the table's end.
+    QTest::newRow("string past the end") << QByteArray::fromHex("0000000100120003000104090001004000000041");
+    QTest::newRow("more records than bytes") << QByteArray::fromHex("0000ffff0012");
+}
+
+void TestWindow::familyNamesOfDamagedTables()
+{
+    QFETCH(QByteArray, table);
+    QCOMPARE(Application::familyNames(table), QStringList());
 }
 
 QTEST_MAIN(TestWindow)

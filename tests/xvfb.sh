@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by the scripts that drive the real window: starts a private Xvfb
 # on a free display, exports DISPLAY and sets XVFB_PID. Usage: start_xvfb WxH
 start_xvfb() {

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """(Re)fills the program's Taiwan and Hong Kong translations.
 
     tools/fill-translations.py           rewrite translations/velmora_zh_*.ts

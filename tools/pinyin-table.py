@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes the pinyin table the search uses: the Mandarin readings, from
 Unihan, of every Han character in the handbook's texts and the window's
 definition. Every reading a character has in kMandarin, kHanyuPinyin,

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Drafts the Traditional editions with Debian's opencc command, for review.
 
     tools/traditional-draft.py zh-TW|zh-HK OUT_DIR

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes the search's character fold towards Simplified from Unihan's
 variant data: each character with a kSimplifiedVariant other than itself to
 the first such, and each kTraditionalVariant of a Simplified character that

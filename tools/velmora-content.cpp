@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Maintainer tool for the handbook texts: shows, converts, checks and stores
 // them through the same code the reader uses.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build tool: makes the handbook's Taiwan and Hong Kong editions with OpenCC
 // and the project's configurations, vocabulary and reviewed corrections, and
 // writes them in the form the reader keeps as resources (editiondata.h):

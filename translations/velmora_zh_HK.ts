@@ -31,6 +31,18 @@
             <source>无法替换文件：%1</source>
             <translation>無法替換文件：%1</translation>
         </message>
+        <message>
+            <source>无法再次读取文件：%1</source>
+            <translation>無法再次讀取文件：%1</translation>
+        </message>
+        <message>
+            <source>无法开始打印</source>
+            <translation>無法開始打印</translation>
+        </message>
+        <message>
+            <source>第 %1 页，共 %2 页</source>
+            <translation>第 %1 頁，共 %2 頁</translation>
+        </message>
     </context>
     <context>
         <name>TForm1</name>
@@ -135,24 +147,8 @@
             <translation>本軟件完全免費，所有資訊收集自互聯網，版權歸原作者所有</translation>
         </message>
         <message>
-            <source>第 %1 处，共 %2 处</source>
-            <translation>第 %1 處，共 %2 處</translation>
-        </message>
-        <message>
-            <source>没有找到</source>
-            <translation>沒有找到</translation>
-        </message>
-        <message>
             <source>%1缩放 %2%</source>
             <translation>%1縮放 %2%</translation>
-        </message>
-        <message>
-            <source>Velmora 版本 %1</source>
-            <translation>Velmora 版本 %1</translation>
-        </message>
-        <message>
-            <source>本软件免费使用和分发；手册文字仅供参考，不能代替医生的诊治，版权归原作者所有。</source>
-            <translation>本軟件免費使用和分發；手冊文字僅供參考，不能代替醫生的診治，版權歸原作者所有。</translation>
         </message>
         <message>
             <source>无法显示繁体（%1），仍显示简体</source>
@@ -179,10 +175,6 @@
             <translation>沒有中文語音：請安裝 speech-dispatcher-espeak-ng</translation>
         </message>
         <message>
-            <source>%1：%2</source>
-            <translation>%1：%2</translation>
-        </message>
-        <message>
             <source>正文：%1</source>
             <translation>正文：%1</translation>
         </message>
@@ -194,12 +186,69 @@
             <source>没有中文语音：请在“设置 → 时间和语言 → 语音”中添加</source>
             <translation>沒有中文語音：請在「設置 → 時間和語言 → 語音」中添加</translation>
         </message>
+        <message>
+            <source>正文：%1（%2）</source>
+            <translation>正文：%1（%2）</translation>
+        </message>
+        <message>
+            <source>Velmora 版本 %1　程序：GPL-3.0-or-later　手册文字：CC BY-SA 4.0</source>
+            <translation>Velmora 版本 %1　程序：GPL-3.0-or-later　手冊文字：CC BY-SA 4.0</translation>
+        </message>
+        <message>
+            <source>手册仅供参考，不能代替医生的诊治。</source>
+            <translation>手冊僅供參考，不能代替醫生的診治。</translation>
+        </message>
+        <message>
+            <source>许可全文：程序文件夹中的 licenses 文件夹</source>
+            <translation>許可全文：程序文件夾中的 licenses 文件夾</translation>
+        </message>
+        <message>
+            <source>许可全文：%1</source>
+            <translation>許可全文：%1</translation>
+        </message>
     </context>
     <context>
         <name>velmora::CrossReferenceLinks</name>
         <message>
             <source>链接：%1，按 Enter 打开</source>
             <translation>鏈接：%1，按 Enter 打開</translation>
+        </message>
+        <message>
+            <source>链接：%1，按 Enter 打开。%2</source>
+            <translation>鏈接：%1，按 Enter 打開。%2</translation>
+        </message>
+    </context>
+    <context>
+        <name>velmora::EntryOutline</name>
+        <message>
+            <source>本条小标题</source>
+            <translation>本條小標題</translation>
+        </message>
+        <message>
+            <source>小标题列表</source>
+            <translation>小標題列表</translation>
+        </message>
+        <message>
+            <source>本条没有小标题</source>
+            <translation>本條沒有小標題</translation>
+        </message>
+        <message>
+            <source>后面没有小标题了</source>
+            <translation>後面沒有小標題了</translation>
+        </message>
+        <message>
+            <source>前面没有小标题了</source>
+            <translation>前面沒有小標題了</translation>
+        </message>
+        <message>
+            <source>第 %1 个小标题，共 %2 个：%3</source>
+            <translation>第 %1 個小標題，共 %2 個：%3</translation>
+        </message>
+        <message numerus="yes">
+            <source>%1：%n 个小标题</source>
+            <translation>
+                <numerusform>%1：%n 個小標題</numerusform>
+            </translation>
         </message>
     </context>
     <context>
@@ -223,6 +272,21 @@
         <message>
             <source>关闭（Esc）</source>
             <translation>關閉（Esc）</translation>
+        </message>
+    </context>
+    <context>
+        <name>velmora::FindBars</name>
+        <message>
+            <source>没有找到</source>
+            <translation>沒有找到</translation>
+        </message>
+        <message>
+            <source>第 %1 处，共 %2 处</source>
+            <translation>第 %1 處，共 %2 處</translation>
+        </message>
+        <message>
+            <source>%1：%2</source>
+            <translation>%1：%2</translation>
         </message>
     </context>
     <context>
@@ -406,10 +470,6 @@
             <translation>搜索全書（Esc 關閉）</translation>
         </message>
         <message>
-            <source>下一处、上一处</source>
-            <translation>下一處、上一處</translation>
-        </message>
-        <message>
             <source>下一条、上一条</source>
             <translation>下一條、上一條</translation>
         </message>
@@ -449,6 +509,34 @@
             <source>切换简体、繁体显示</source>
             <translation>切換簡體、繁體顯示</translation>
         </message>
+        <message>
+            <source>打印预览…</source>
+            <translation>打印預覽…</translation>
+        </message>
+        <message>
+            <source>下一个小标题</source>
+            <translation>下一個小標題</translation>
+        </message>
+        <message>
+            <source>上一个小标题</source>
+            <translation>上一個小標題</translation>
+        </message>
+        <message>
+            <source>本条小标题…</source>
+            <translation>本條小標題…</translation>
+        </message>
+        <message>
+            <source>下一处、上一处；</source>
+            <translation>下一處、上一處；</translation>
+        </message>
+        <message>
+            <source>下一个、上一个小标题；</source>
+            <translation>下一個、上一個小標題；</translation>
+        </message>
+        <message>
+            <source>小标题列表</source>
+            <translation>小標題列表</translation>
+        </message>
     </context>
     <context>
         <name>velmora::ReadingNavigator</name>
@@ -475,6 +563,18 @@
         <message>
             <source>已送往打印机 %1</source>
             <translation>已送往打印機 %1</translation>
+        </message>
+        <message>
+            <source>另存为 PDF</source>
+            <translation>另存為 PDF</translation>
+        </message>
+        <message>
+            <source>PDF 文件 (*.pdf)</source>
+            <translation>PDF 文件 (*.pdf)</translation>
+        </message>
+        <message>
+            <source>打印预览</source>
+            <translation>打印預覽</translation>
         </message>
     </context>
     <context>
@@ -511,9 +611,9 @@
             <translation>沒有找到「%1」</translation>
         </message>
         <message numerus="yes">
-            <source>%n 条结果</source>
+            <source>%n 条结果，共 %1 处</source>
             <translation>
-                <numerusform>%n 條結果</numerusform>
+                <numerusform>%n 條結果，共 %1 處</numerusform>
             </translation>
         </message>
     </context>

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Qt SDK for Windows that the Windows edition links, from Debian's
 # own Qt sources, once; later runs find it in the cache and return at once.
 #   windows/build-sdk.sh        prints the SDK's folder on standard output

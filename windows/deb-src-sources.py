@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes deb822 source entries for the archives this machine's apt already
 uses: every enabled deb entry of the given suite family, with the deb-src type
 only. Reads one-line (.list) and deb822 (.sources) files.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The installer as a person would use it, on a fresh Wine prefix: a silent
 # install, the installed files, shortcut and Apps & Features entry, the
 # installed program started on its own files alone, seen and photographed on

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The licences of everything the Windows packages ship, in licenses\ beside
 # the program, and the installer's licence page. Every text comes from the
 # source tree, from the Debian packages the files come from, or from Qt's own

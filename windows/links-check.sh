@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End to end on Wine: the real program under the Windows platform plugin in a
 # private Xvfb; each publisher link is clicked and must reach Wine's browser
 # bridge (ShellExecute, then xdg-open) with its exact address, recorded by a
@@ -9,23 +14,9 @@ wine_run=${1:?usage: links-check.sh WINE_RUN VELMORA_EXE HOST}
 exe=${2:?}
 host=${3:?}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir "$work/bin"
-cat >"$work/bin/xdg-open" <<STAND_IN
-#!/bin/sh
-printf '%s\n' "\$1" >>"$work/opened.txt"
-STAND_IN
-chmod +x "$work/bin/xdg-open"
-: >"$work/opened.txt"
-export PATH="$work/bin:$PATH"
+. "$here/../tests/sandbox.sh"
+SANDBOX_PIDS=app_pid
+sandbox_start
 
 . "$here/../tests/xvfb.sh"
 start_xvfb 1280x800

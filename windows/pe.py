@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Checks of the Windows build's executables, read straight from their PE files.
 
   pe.py records EXE CONTENT_DIR   the module records: 64-bit GUI program, the

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Read-aloud through SAPI under Wine. Wine's own voice object enumerates voice
 # tokens but does nothing it is asked (Speak, Pause, SetInterest: E_NOTIMPL),
 # so a stand-in of ours (tests/sapi_standin.cpp) is registered in the prefix

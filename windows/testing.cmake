@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Windows tests run here under Wine: a wrapper that sets up a private prefix
 # under the build folder is CMake's cross-compiling emulator. Included from
 # tests/CMakeLists.txt before any test program is made.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows edition of the program: module records, the files it needs
 # beside it, and the portable zip and installer. Included from
 # src/CMakeLists.txt for Windows builds, in that folder's scope.
@@ -97,4 +101,6 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
   "if(CPACK_GENERATOR STREQUAL \"NSIS\")\n"
   "  set(CPACK_PACKAGE_FILE_NAME \"${CPACK_PACKAGE_FILE_NAME}-setup\")\n"
   "endif()\n")
+# Every packed file with the last commit's time (SOURCE_DATE_EPOCH).
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/tools/package-times.cmake)
 include(CPack)

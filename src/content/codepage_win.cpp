@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows: code page 936 through the system's own tables
 // (MultiByteToWideChar / WideCharToMultiByte with code page 936, never the
 // ANSI code page), Unicode forms decoded here. No ICU.

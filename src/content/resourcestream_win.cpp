@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows: the program's texts are RCDATA resources in the executable's own
 // resource section (content/handbook.rc.in, compiled by windres). Fixture
 // modules under ":/" stay in Qt's resource tree.

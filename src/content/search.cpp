@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "search.h"
 
 #include "pinyin.h"
@@ -50,12 +54,12 @@ QStringList queryWords(QStringView query)
     return words;
 }
 
-QList<TextSpan> findWords(QStringView foldedText, const QStringList &foldedWords)
+namespace {
+
+// Several forms of one query: every hit of any, the longer first where two
+// start together, without overlap.
+QList<TextSpan> mergedSpans(QList<TextSpan> spans)
 {
-    QList<TextSpan> spans;
-    for (const QString &word : foldedWords)
-        for (qsizetype at : findAll(foldedText, word))
-            spans.append({at, word.size()});
     std::sort(spans.begin(), spans.end(), [](const TextSpan &a, const TextSpan &b) {
         return a.start != b.start ? a.start < b.start : a.length > b.length;
     });
@@ -64,6 +68,17 @@ QList<TextSpan> findWords(QStringView foldedText, const QStringList &foldedWords
         if (kept.isEmpty() || s.start >= kept.last().start + kept.last().length)
             kept.append(s);
     return kept;
+}
+
+} // namespace
+
+QList<TextSpan> findWords(QStringView foldedText, const QStringList &foldedWords)
+{
+    QList<TextSpan> spans;
+    for (const QString &word : foldedWords)
+        for (qsizetype at : findAll(foldedText, word))
+            spans.append({at, word.size()});
+    return mergedSpans(spans);
 }
 
 QString bracketWords(const QString &text, const QStringList &foldedWords, QStringView open, QStringView close)
@@ -84,7 +99,11 @@ QString bracketWords(const QString &text, const QStringList &foldedWords, QStrin
 QList<TextSpan> headingLines(QStringView text)
 {
     static const QString sentence = QStringLiteral("。，；：！？、");
+    // The first line is the title, which may pause on a comma (多喝水，喝对水)
+    // but is never a sentence.
+    static const QString sentenceEnd = QStringLiteral("。；：！？");
     QList<TextSpan> lines;
+    bool first = true;
     qsizetype start = 0;
     while (start <= text.size()) {
         qsizetype end = text.indexOf(u'\n', start);
@@ -96,9 +115,11 @@ QList<TextSpan> headingLines(QStringView text)
         while (to > from && (text[to - 1].isSpace() || text[to - 1] == u'\u3000'))
             --to;
         const QStringView line = text.sliced(from, to - from);
+        const QString &stops = first ? sentenceEnd : sentence;
         if (!line.isEmpty() && line.size() <= 20
-            && std::none_of(line.begin(), line.end(), [](QChar c) { return sentence.contains(c); }))
+            && std::none_of(line.begin(), line.end(), [&](QChar c) { return stops.contains(c); }))
             lines.append({from, to - from});
+        first = first && line.isEmpty();
         start = end + 1;
     }
     return lines;
@@ -150,20 +171,6 @@ HandbookSearch::Prepared HandbookSearch::prepare(const QString &query) const
 
 namespace {
 
-// Several forms of one query: every hit of any, the longer first where two
-// start together, without overlap.
-QList<TextSpan> mergedSpans(QList<TextSpan> spans)
-{
-    std::sort(spans.begin(), spans.end(), [](const TextSpan &a, const TextSpan &b) {
-        return a.start != b.start ? a.start < b.start : a.length > b.length;
-    });
-    QList<TextSpan> kept;
-    for (const TextSpan &s : spans)
-        if (kept.isEmpty() || s.start >= kept.last().start + kept.last().length)
-            kept.append(s);
-    return kept;
-}
-
 // Count without collecting positions: this runs on every keystroke.
 int countHits(QStringView text, QStringView query, qsizetype *first)
 {
@@ -177,19 +184,63 @@ int countHits(QStringView text, QStringView query, qsizetype *first)
     return n;
 }
 
-QString snippetAround(const QString &text, qsizetype at, qsizetype length, int radius)
+struct Snippet
 {
-    qsizetype from = qMax<qsizetype>(0, at - radius);
-    qsizetype to = qMin<qsizetype>(text.size(), at + length + radius);
-    QString s = text.mid(from, to - from);
-    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    s.replace(u'\n', u' ');
-    s.replace(u'\r', u' ');
-    s = s.simplified();
+    QString text;
+    QList<TextSpan> hits;
+};
+
+// The text around a hit on one line: line breaks and runs of spaces become
+// one space, with ellipses where text was cut. The hits that lie whole in it
+// are carried over to its positions, whatever found them (a word, a reading,
+// a heading's initials), so they can be marked where the snippet shows them.
+Snippet snippetAround(const QString &text, qsizetype at, qsizetype length, int radius, const QList<TextSpan> &hits)
+{
+    const qsizetype from = qMax<qsizetype>(0, at - radius);
+    const qsizetype to = qMin<qsizetype>(text.size(), at + length + radius);
+    Snippet s;
     if (from > 0)
-        s.prepend(QChar(0x2026));
+        s.text.append(QChar(0x2026));
+    // Where each character of the window went; a space folded away maps to
+    // the next character kept.
+    QList<qsizetype> place(to - from + 1);
+    bool pendingSpace = false;
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            pendingSpace = s.text.size() > (from > 0 ? 1 : 0);
+            place[i - from] = -1;
+            continue;
+        }
+        if (pendingSpace)
+            s.text.append(u' ');
+        pendingSpace = false;
+        place[i - from] = s.text.size();
+        s.text.append(c);
+    }
+    const qsizetype contentEnd = s.text.size();
+    // Spaces folded away take the place of what follows them.
+    qsizetype next = contentEnd;
+    for (qsizetype i = to - from; i >= 0; --i) {
+        if (i == to - from || place[i] < 0)
+            place[i] = next;
+        else
+            next = place[i];
+    }
     if (to < text.size())
-        s.append(QChar(0x2026));
+        s.text.append(QChar(0x2026));
+    for (const TextSpan &h : hits) {
+        if (h.start < from || h.end() > to || h.length <= 0)
+            continue;
+        const qsizetype start = place[h.start - from];
+        // The end is just past the hit's last character kept.
+        qsizetype last = h.end() - 1;
+        while (last > h.start && text[last].isSpace())
+            --last;
+        const qsizetype end = place[last - from] + 1;
+        if (end > start)
+            s.hits.append({start, end - start});
+    }
     return s;
 }
 
@@ -233,29 +284,40 @@ QList<HandbookSearch::Result> HandbookSearch::find(const QString &query, int sni
     const bool plain = !prepared.reading.isValid()
         && std::all_of(prepared.words.begin(), prepared.words.end(), [](const QStringList &f) { return f.size() == 1; });
     for (const Document &d : m_documents) {
-        int hits = 0;
+        int hits = 0, inText = 0;
         bool titleHit = false, everyWord = true;
         qsizetype firstInText = -1, firstLength = 0;
+        QList<TextSpan> spans; // the text's hits; for a plain query only those near the first
         if (plain) {
             // The common case stays a bare count.
             for (const QStringList &forms : prepared.words) {
                 const QString &w = forms[0];
                 qsizetype inTitleAt, inTextAt;
                 const int inTitle = countHits(d.foldedTitle, w, &inTitleAt);
-                const int inText = countHits(d.foldedText, w, &inTextAt);
-                if (!inTitle && !inText) {
+                const int wordInText = countHits(d.foldedText, w, &inTextAt);
+                if (!inTitle && !wordInText) {
                     everyWord = false;
                     break;
                 }
-                hits += inTitle + inText;
+                hits += inTitle + wordInText;
+                inText += wordInText;
                 titleHit = titleHit || inTitle > 0;
-                if (inText && (firstInText < 0 || inTextAt < firstInText)) {
+                if (wordInText && (firstInText < 0 || inTextAt < firstInText)) {
                     firstInText = inTextAt;
                     firstLength = w.size();
                 }
             }
             if (!everyWord)
                 continue;
+            // Only the snippet's stretch of text is searched for its marks.
+            const qsizetype at = qMax<qsizetype>(0, firstInText);
+            const qsizetype from = qMax<qsizetype>(0, at - 2 * snippetRadius);
+            const qsizetype to = qMin<qsizetype>(d.foldedText.size(), at + firstLength + 2 * snippetRadius);
+            QStringList words;
+            for (const QStringList &forms : prepared.words)
+                words.append(forms[0]);
+            for (const TextSpan &h : findWords(QStringView(d.foldedText).sliced(from, to - from), words))
+                spans.append({h.start + from, h.length});
         } else {
             // Every word in one of its forms; failing that, only pinyin of the whole query.
             int inTitle = 0;
@@ -277,19 +339,22 @@ QList<HandbookSearch::Result> HandbookSearch::find(const QString &query, int sni
                 inTitle = 0;
             if (!inTitle && prepared.reading.isValid())
                 inTitle = prepared.reading.findLoose(d.titleReadings, 0, d.title.size(), nullptr) ? 1 : 0;
-            const QList<TextSpan> spans = textHits(prepared, everyWord, d.foldedText, d.textReadings, d.headings);
+            spans = textHits(prepared, everyWord, d.foldedText, d.textReadings, d.headings);
             if (!inTitle && spans.isEmpty())
                 continue;
             hits = inTitle + int(spans.size());
+            // As the text is marked when opened, with every word's hits.
+            inText = everyWord ? int(spans.size())
+                               : int(textHits(prepared, true, d.foldedText, d.textReadings, d.headings).size());
             titleHit = inTitle > 0;
             if (!spans.isEmpty()) {
                 firstInText = spans.first().start;
                 firstLength = spans.first().length;
             }
         }
-        const QString snippet = firstInText >= 0 ? snippetAround(d.text, firstInText, firstLength, snippetRadius)
-                                                 : snippetAround(d.text, 0, 0, snippetRadius * 2);
-        results.append({d.number, d.title, snippet, hits, titleHit, d.titleReading});
+        const Snippet snippet = firstInText >= 0 ? snippetAround(d.text, firstInText, firstLength, snippetRadius, spans)
+                                                 : snippetAround(d.text, 0, 0, snippetRadius * 2, spans);
+        results.append({d.number, d.title, snippet.text, snippet.hits, hits, inText, titleHit, d.titleReading});
     }
     std::stable_sort(results.begin(), results.end(), [](const Result &a, const Result &b) {
         if (a.titleHit != b.titleHit)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "textspan.h"
@@ -33,8 +37,9 @@ QList<TextSpan> findWords(QStringView foldedText, const QStringList &foldedWords
 QString bracketWords(const QString &text, const QStringList &foldedWords, QStringView open, QStringView close);
 
 // The heading lines of a text: short lines without sentence punctuation, such
-// as an entry's title, its section headings and the timetable's title and
-// times; each span leaves out the line's indent.
+// as an entry's title (the first line, which may hold a comma), its section
+// headings and the timetable's title and times; each span leaves out the
+// line's indent.
 QList<TextSpan> headingLines(QStringView text);
 
 // A whole-handbook search over texts held in memory. A query matches as it
@@ -50,7 +55,9 @@ public:
         int document;     // the number it was added with
         QString title;
         QString snippet;  // a short excerpt around the first hit in the text, on one line
+        QList<TextSpan> snippetHits; // every hit that lies whole in the snippet, in its positions
         int hits;         // occurrences in title and text
+        int textHits;     // occurrences in the text, as hitsIn() marks them there
         bool titleHit;
         QString reading;  // the title's pinyin, with tones
     };

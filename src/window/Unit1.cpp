@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Unit1.h"
 
 #include "accessibleroles.h"
@@ -7,8 +11,10 @@
 #include "entryloader.h"
 #include "findbar.h"
 #include "hitmarker.h"
+#include "linkpreview.h"
 #include "links.h"
 #include "navigator.h"
+#include "outline.h"
 #include "panezoom.h"
 #include "programlanguage.h"
 #include "readaloud.h"
@@ -20,7 +26,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBlock>
 
@@ -89,20 +98,22 @@ void TForm1::ListBox1Click(QObject *)
 
 // A screen reader in the pane hears of the new text by caret events before
 // any focus event, and says neither: the status bar says which entry (or the
-// timetable) is shown, with the hit counter when there is one.
-void TForm1::announceOpened(QPlainTextEdit *pane, const QString &counter)
+// timetable) is shown; with hits marked, the find bar's counter names it.
+void TForm1::announceOpened(QPlainTextEdit *pane)
 {
-    const QString title = pane->document()->firstBlock().text().trimmed();
-    StatusBar1->showMessage(counter.isEmpty() ? title : tr("%1：%2").arg(title, counter), counter.isEmpty() ? 4000 : 0);
+    StatusBar1->showMessage(pane->document()->firstBlock().text().trimmed(), 4000);
 }
 
-// The pane is named with the entry it shows: a screen reader in the pane
-// hears the new title when a link, a search result or Ctrl+PageDown changes
+// The pane is named with the entry it shows and its section: a screen
+// reader in the pane hears the new title when a link, a search result or Ctrl+PageDown changes
 // it, and the focus stays announced where it is.
 void TForm1::nameEntryPane()
 {
     const QString title = Memo1->document()->firstBlock().text().trimmed();
-    Memo1->setAccessibleName(title.isEmpty() ? tr("正文") : tr("正文：%1").arg(title));
+    const QString section = ListBox1->sectionOf(ListBox1->itemIndex());
+    Memo1->setAccessibleName(title.isEmpty()     ? tr("正文")
+                             : section.isEmpty() ? tr("正文：%1").arg(title)
+                                                 : tr("正文：%1（%2）").arg(title, section));
 }
 
 void TForm1::Button1Click(QObject *)
@@ -141,6 +152,11 @@ void TForm1::setUpReadingAids()
     m_links = new CrossReferenceLinks(Memo1);
     m_links->setTitles(titles);
     ListBox1->setHeadingPrefix(QStringLiteral("■"));
+    // A link's target in brief, on the pane and for screen readers.
+    m_preview = new LinkPreview(m_links, Memo1, this, [](int entry) { return loadEntryText(entry - 1); },
+                                [this](const QString &t) { return m_scripts ? m_scripts->shown(t) : t; });
+    m_links->setSummary([this](int entry) { return m_preview->spokenSummary(entry); });
+    m_outline = new EntryOutline(this);
 
     m_commands = new ReaderCommands(this);
     m_navigator = new ReadingNavigator({PageControl1, TabSheet1, ListBox1, Memo1, TabSheet3, Memo2}, this);
@@ -154,8 +170,13 @@ void TForm1::setUpReadingAids()
     };
     on(m_commands->findInEntry, [this] { openFindBar(); });
     on(m_commands->find, [this] { openSearch(); });
-    on(m_commands->findNext, [this] { if (m_shownHits) m_shownHits->step(1); });
-    on(m_commands->findPrevious, [this] { if (m_shownHits) m_shownHits->step(-1); });
+    // F3 and Shift+F3 go through the marks of the page shown.
+    for (const auto &[action, direction] :
+         {std::pair{m_commands->findNext, 1}, std::pair{m_commands->findPrevious, -1}})
+        on(action, [this, direction] {
+            if (PageControl1->currentWidget() != TabSheet2)
+                m_finding->step(m_navigator->currentPane(), direction);
+        });
     on(m_commands->zoomIn, [this] { zoomCurrentPane(1); });
     on(m_commands->zoomOut, [this] { zoomCurrentPane(-1); });
     on(m_commands->zoomReset, [this] { zoomCurrentPane(0); });
@@ -163,16 +184,29 @@ void TForm1::setUpReadingAids()
     // never reaches the exit button by accident.
     on(m_commands->nextEntry, [this] { m_navigator->stepEntry(1); Memo1->setFocus(Qt::OtherFocusReason); });
     on(m_commands->previousEntry, [this] { m_navigator->stepEntry(-1); Memo1->setFocus(Qt::OtherFocusReason); });
+    on(m_commands->nextHeading, [this] { m_outline->step(m_navigator->currentPane(), 1); });
+    on(m_commands->previousHeading, [this] { m_outline->step(m_navigator->currentPane(), -1); });
+    on(m_commands->outline, [this] { m_outline->popup(m_navigator->currentPane()); });
+    connect(m_outline, &EntryOutline::notice, this, [this](const QString &message) { StatusBar1->showMessage(message, 4000); });
     // The page is said even when the focus is on a control outside it (the
     // exit button), where no screen reader hears the tabs change.
+    // Said first: the page's own hit counter, if any, comes back after it.
     for (int i = 0; i < m_commands->pages.size(); ++i)
         on(m_commands->pages[i], [this, i] {
-            m_navigator->showPage(i);
             if (!qobject_cast<QTabBar *>(QApplication::focusWidget()))
                 StatusBar1->showMessage(PageControl1->tabText(i), 2000);
+            m_navigator->showPage(i);
         });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { nameShownPage(); });
     on(m_commands->switchPane, [this] { m_navigator->toggleListAndPane(); });
     on(m_commands->print, [this] { printShownPage(); });
+    on(m_commands->printPreview, [this] {
+        if (PageControl1->currentWidget() != TabSheet2)
+            m_navigator->preview(m_navigator->currentPane(), this);
+    });
+    connect(m_navigator, &ReadingNavigator::printed, this, [this](const QString &done) {
+        StatusBar1->showMessage(paneName(m_navigator->currentPane()) + tr("：") + done, 5000);
+    });
     // Zoom, print and find act on the page that is shown; the About page has
     // nothing to zoom, print or find in.
     connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::updateCommandsForPage);
@@ -195,16 +229,9 @@ void TForm1::setUpReadingAids()
     });
 
     // The hit counter while moving through hits; gone with the marks.
-    for (HitMarker *hits : {m_entryHits, m_timetableHits}) {
-        connect(hits, &HitMarker::moved, this, [this](int current, int count) {
-            StatusBar1->showMessage(tr("第 %1 处，共 %2 处").arg(current + 1).arg(count));
-        });
-        connect(hits, &HitMarker::marked, this, [this](int count) {
-            if (count == 0)
-                StatusBar1->showMessage(tr("没有找到"), 3000);
-        });
-        connect(hits, &HitMarker::cleared, StatusBar1, &QStatusBar::clearMessage);
-    }
+    m_finding = new FindBars(StatusBar1, this);
+    m_finding->addPane(Memo1, m_entryHits);
+    m_finding->addPane(Memo2, m_timetableHits);
 
     for (PaneZoom *zoom : {m_entryZoom, m_timetableZoom}) {
         connect(zoom, &PaneZoom::wheelStepRequested, zoom, &PaneZoom::zoomBy);
@@ -229,11 +256,39 @@ void TForm1::setUpReadingAids()
 }
 
 // The About page's key list and licence, made from the commands and tr().
+void TForm1::nameShownPage()
+{
+    if (auto *stack = PageControl1->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly); stack && PageControl1->currentIndex() >= 0)
+        stack->setAccessibleName(PageControl1->tabText(PageControl1->currentIndex()));
+}
+
 void TForm1::showComposedTexts()
 {
+    // Each page is named as its tab, and so is the stack that holds them (a
+    // layered pane to screen readers, said when the focus enters a page).
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->widget(i)->setAccessibleName(PageControl1->tabText(i));
+    nameShownPage();
     Label5->setText(Label5->text() + u'\n' + m_commands->keyList());
-    Label6->setText(tr("Velmora 版本 %1").arg(QStringLiteral(VELMORA_VERSION)) + u'\n'
-                    + tr("本软件免费使用和分发；手册文字仅供参考，不能代替医生的诊治，版权归原作者所有。"));
+    // Two lines, as the page has room for: the licences, then where their texts are.
+    Label6->setText(tr("Velmora 版本 %1　程序：GPL-3.0-or-later　手册文字：CC BY-SA 4.0")
+                        .arg(QStringLiteral(VELMORA_VERSION))
+                    + u'\n' + licenceTextsPlace() + u'\u3000' + tr("手册仅供参考，不能代替医生的诊治。"));
+}
+
+// Where the licence texts are: the packages put them beside the program on
+// Windows, in Debian's copyright file on Linux.
+QString TForm1::licenceTextsPlace() const
+{
+#if defined(Q_OS_WIN)
+    return tr("许可全文：程序文件夹中的 licenses 文件夹");
+#else
+    // The installed program's own prefix; a program run from its build folder names the package's.
+    QString copyright = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/velmora/copyright");
+    if (!QFileInfo::exists(copyright))
+        copyright = QStringLiteral("/usr/share/doc/velmora/copyright");
+    return tr("许可全文：%1").arg(QDir::cleanPath(copyright));
+#endif
 }
 
 // A new translation: every text of the definition from it again, then
@@ -256,6 +311,7 @@ void TForm1::setUpReadAloud()
 {
     using velmora::ReadAloud;
     m_readAloud = new ReadAloud(this);
+    m_readAloud->setEngineFactory(Application::speechEngines());
     const auto on = [this](QAction *action, auto handler) {
         connect(action, &QAction::triggered, this, [handler] { Application::guard(handler); });
     };
@@ -317,6 +373,8 @@ void TForm1::setUpScripts()
         const EntryTitles titles = EntryTitles::fromContentsRows(shownRows);
         m_typography->setTitles(titles);
         m_links->setTitles(titles);
+        if (ListBox1->itemIndex() >= 0)
+            nameEntryPane();
     });
     // Hits are found in the declared text and carried over to the shown one.
     for (HitMarker *hits : {m_entryHits, m_timetableHits})
@@ -363,12 +421,7 @@ bool TForm1::showScript(velmora::Script script)
 // costs start-up time.
 velmora::FindBar *TForm1::findBarOf(QPlainTextEdit *pane)
 {
-    velmora::FindBar *&bar = pane == Memo2 ? m_timetableFind : m_entryFind;
-    if (!bar) {
-        bar = new velmora::FindBar(pane, hitsOf(pane));
-        connect(bar, &velmora::FindBar::opened, this, [this, bar] { showHitsOf(bar->hits()); });
-    }
-    return bar;
+    return m_finding->barOf(pane);
 }
 
 // Made when first needed: a line edit's clear button loads its icon, a sixth
@@ -430,15 +483,7 @@ void TForm1::openSearch()
 
 void TForm1::openFindBar()
 {
-    findBarOf(m_navigator->currentPane())->open();
-}
-
-// F3 and Shift+F3 move through the marks of one pane at a time.
-void TForm1::showHitsOf(velmora::HitMarker *hits)
-{
-    if (m_shownHits && m_shownHits != hits)
-        m_shownHits->clear();
-    m_shownHits = hits;
+    m_finding->open(m_navigator->currentPane());
 }
 
 void TForm1::showFound(int document, const QString &query)
@@ -450,17 +495,19 @@ void TForm1::showFound(int document, const QString &query)
     } else {
         m_navigator->showEntry(document - 1);
     }
-    showHitsOf(hitsOf(pane));
-    m_shownHits->mark(query);
+    // The find bar takes the query: its field, the marks and the counter agree.
+    m_finding->showQuery(pane, query);
     pane->setFocus(Qt::OtherFocusReason);
-    announceOpened(pane, m_shownHits->hits().isEmpty() ? QString() : StatusBar1->currentMessage());
+    if (hitsOf(pane)->hits().isEmpty())
+        announceOpened(pane);
 }
 
 void TForm1::updateCommandsForPage()
 {
     const bool hasText = PageControl1->currentWidget() != TabSheet2;
     for (QAction *a : {m_commands->zoomIn, m_commands->zoomOut, m_commands->zoomReset, m_commands->print,
-                       m_commands->findInEntry})
+                       m_commands->printPreview, m_commands->findInEntry, m_commands->nextHeading,
+                       m_commands->previousHeading, m_commands->outline})
         a->setEnabled(hasText);
 }
 
@@ -499,6 +546,7 @@ void TForm1::showContextMenu(QPlainTextEdit *pane, const QPoint &pos)
     menu->addAction(m_commands->findInEntry);
     menu->addAction(m_commands->find);
     menu->addAction(m_commands->print);
+    menu->addAction(m_commands->printPreview);
     menu->addSeparator();
     // Read from this pane, whichever had focus before the menu opened.
     QAction *read = menu->addAction(m_commands->readAloud->text(), [this, pane] {

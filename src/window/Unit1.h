@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "scriptconverter.h"
@@ -10,9 +14,12 @@
 
 namespace velmora {
 class CrossReferenceLinks;
+class EntryOutline;
 class FindBar;
+class FindBars;
 class FixedColourGuard;
 class HitMarker;
+class LinkPreview;
 class ReadingTypography;
 class PaneZoom;
 class ReadAloud;
@@ -64,6 +71,8 @@ public:
     velmora::FindBar *findBarOf(QPlainTextEdit *pane);
     velmora::ReadingTypography *typography() const { return m_typography; }
     velmora::CrossReferenceLinks *links() const { return m_links; }
+    velmora::LinkPreview *linkPreview() const { return m_preview; }
+    velmora::EntryOutline *outline() const { return m_outline; }
     void openSearch();
     void openFindBar();
     velmora::ReadAloud *readAloud() const { return m_readAloud; }
@@ -76,7 +85,9 @@ protected:
 
 private:
     void setUpReadingAids();
+    void nameShownPage();
     void showComposedTexts();
+    QString licenceTextsPlace() const;
     void buildSearchIndex();
     void makeFolder();
     void showFound(int document, const QString &query);
@@ -85,11 +96,10 @@ private:
     void updateCommandsForPage();
     QString paneName(const QPlainTextEdit *pane) const;
     void setUpScripts();
-    void showHitsOf(velmora::HitMarker *hits);
     void showContextMenu(QPlainTextEdit *pane, const QPoint &pos);
     void setUpReadAloud();
     void nameEntryPane();
-    void announceOpened(QPlainTextEdit *pane, const QString &counter = {});
+    void announceOpened(QPlainTextEdit *pane);
 
     velmora::HandbookSearch m_search;
     std::unique_ptr<velmora::ScriptFolder> m_folder; // made with the search index or the first find
@@ -103,13 +113,13 @@ private:
     velmora::ReadingNavigator *m_navigator = nullptr;
     velmora::HitMarker *m_entryHits = nullptr;
     velmora::HitMarker *m_timetableHits = nullptr;
-    velmora::HitMarker *m_shownHits = nullptr; // the pane of the last chosen result
     velmora::PaneZoom *m_entryZoom = nullptr;
     velmora::PaneZoom *m_timetableZoom = nullptr;
-    velmora::FindBar *m_entryFind = nullptr;
-    velmora::FindBar *m_timetableFind = nullptr;
+    velmora::FindBars *m_finding = nullptr;
     velmora::ReadingTypography *m_typography = nullptr;
     velmora::CrossReferenceLinks *m_links = nullptr;
+    velmora::LinkPreview *m_preview = nullptr;
+    velmora::EntryOutline *m_outline = nullptr;
     velmora::ReadAloud *m_readAloud = nullptr;
     velmora::FixedColourGuard *m_colours = nullptr;
 };

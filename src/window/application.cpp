@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "application.h"
 
 #include "accessibleroles.h"
@@ -6,14 +10,24 @@
 #include "programlanguage.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QRawFont>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+
+#if defined(__SANITIZE_THREAD__)
+// Qt hands a finished thread over through its own futex wait, which
+// ThreadSanitizer cannot see; these say so where the handover happens.
+extern "C" void __tsan_acquire(void *address);
+extern "C" void __tsan_release(void *address);
+#endif
 
 namespace velmora {
 
@@ -27,33 +41,104 @@ void Application::initialize()
     // window switches them with the script.
     ProgramLanguage::show(Script::Simplified);
 
-    const QStringList substitutes = faceSubstitutes(QFontDatabase::families());
+    const QStringList substitutes = faceSubstitutes(installedFamilyNames());
     if (!substitutes.isEmpty())
         QFont::insertSubstitutions(QStringLiteral("微软雅黑"), substitutes);
 }
 
-QStringList Application::faceSubstitutes(const QStringList &installed)
+QList<QStringList> Application::installedFamilyNames()
 {
-    // Windows has the handbook's face: listed under its own name nothing is
-    // needed, listed under its English name only that name is added.
-    if (installed.contains(QStringLiteral("微软雅黑")))
+    QList<QStringList> installed;
+    for (const QString &family : QFontDatabase::families()) {
+        QStringList names{family};
+        // A face is listed under its English name or under the name for
+        // the system's language (文泉驿微米黑 under a Chinese Windows); only
+        // the latter has other names worth reading from the face itself.
+        const bool ascii = std::all_of(family.begin(), family.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii) {
+            QFont font(family);
+            font.setStyleStrategy(QFont::NoFontMerging);
+            for (const QString &name : familyNames(QRawFont::fromFont(font).fontTable("name")))
+                if (!names.contains(name))
+                    names.append(name);
+        }
+        installed.append(names);
+    }
+    return installed;
+}
+
+QStringList Application::familyNames(const QByteArray &nameTable)
+{
+    // The OpenType 'name' table: a header of three 16-bit fields, then
+    // records of six (platform, encoding, language, name ID, length,
+    // offset into the strings). Family names are IDs 1 and 16.
+    const auto u16 = [&](qsizetype at) {
+        return at + 2 <= nameTable.size()
+                   ? quint16(quint8(nameTable[at]) << 8 | quint8(nameTable[at + 1]))
+                   : quint16(0);
+    };
+    QStringList names;
+    const int count = u16(2);
+    const qsizetype strings = u16(4);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype record = 6 + qsizetype(i) * 12;
+        if (record + 12 > nameTable.size())
+            break;
+        const quint16 platform = u16(record);
+        const quint16 id = u16(record + 6);
+        const qsizetype length = u16(record + 8);
+        const qsizetype start = strings + u16(record + 10);
+        if ((id != 1 && id != 16) || start + length > nameTable.size())
+            continue;
+        QString name;
+        if (platform == 0 || platform == 3) { // Unicode and Windows: UTF-16, big-endian
+            for (qsizetype at = start; at + 1 < start + length; at += 2)
+                name.append(QChar(u16(at)));
+        } else if (platform == 1 && u16(record + 2) == 0) { // Macintosh Roman: its ASCII part
+            const QByteArray bytes = nameTable.mid(start, length);
+            if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) < 0x80; }))
+                name = QString::fromLatin1(bytes);
+        }
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+QStringList Application::faceSubstitutes(const QList<QStringList> &installed)
+{
+    // The listed family that carries one of these names, if any.
+    const auto listedAs = [&](const QStringList &wanted) -> QString {
+        for (const QStringList &names : installed)
+            for (const QString &name : names)
+                if (wanted.contains(name))
+                    return names.constFirst();
         return {};
-    if (installed.contains(QStringLiteral("Microsoft YaHei")))
-        return {QStringLiteral("Microsoft YaHei")};
+    };
+    // Windows has the handbook's face: listed under its own name nothing is
+    // needed, listed under another (its English name) that name is added.
+    const QString yahei = listedAs({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei")});
+    if (yahei == QStringLiteral("微软雅黑"))
+        return {};
+    if (!yahei.isEmpty())
+        return {yahei};
 
     // Linux rarely has it; the CJK faces Debian ships stand in so the text
-    // never falls back to boxes. Only installed faces are listed: each
-    // missing one would be looked up again for every font the window
-    // resolves. WenQuanYi Micro Hei comes first where both are installed: it
-    // reads as well at these sizes and its far smaller file keeps the
-    // reader's memory down.
+    // never falls back to boxes. Only installed faces are listed, under the
+    // name they are listed by (a Chinese locale lists WenQuanYi Micro Hei as
+    // 文泉驿微米黑): each missing one would be looked up again for every
+    // font the window resolves. WenQuanYi Micro Hei comes first where both
+    // are installed: it reads as well at these sizes and its far smaller
+    // file keeps the reader's memory down.
     const QStringList preferred = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                                    QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
                                    QStringLiteral("Noto Sans SC")};
     QStringList substitutes;
-    for (const QString &family : preferred)
-        if (installed.contains(family))
-            substitutes.append(family);
+    for (const QString &family : preferred) {
+        const QString listed = listedAs({family});
+        if (!listed.isEmpty() && !substitutes.contains(listed))
+            substitutes.append(listed);
+    }
     return substitutes.isEmpty() ? preferred : substitutes;
 }
 
@@ -63,6 +148,92 @@ void Application::startUp()
     setTitle(QStringLiteral("Velmora"));
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+    // The event loop's end, while the application still exists; the tests
+    // never run the loop, and their application's end does it instead.
+    static const QCoreApplication *joinedBy = nullptr;
+    if (std::exchange(joinedBy, qApp) == qApp)
+        return;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &Application::joinThreads);
+    qAddPostRoutine(&Application::joinThreads);
+}
+
+namespace {
+
+Application::SpeechEngineFactory &speechEngineFactory()
+{
+    static Application::SpeechEngineFactory factory;
+    return factory;
+}
+
+struct OwnedThread
+{
+    QThread *thread;
+    std::function<void()> interrupt;
+};
+
+QList<OwnedThread> &owned()
+{
+    static QList<OwnedThread> threads;
+    return threads;
+}
+
+// Only finished threads: deleting a running QThread aborts the program.
+void deleteFinished()
+{
+    owned().removeIf([](const OwnedThread &t) {
+        if (!t.thread->isFinished())
+            return false;
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(t.thread);
+#endif
+        delete t.thread;
+        return true;
+    });
+}
+
+} // namespace
+
+void Application::setSpeechEngines(SpeechEngineFactory factory)
+{
+    speechEngineFactory() = std::move(factory);
+}
+
+Application::SpeechEngineFactory Application::speechEngines()
+{
+    return speechEngineFactory();
+}
+
+void Application::ownThread(QThread *thread, std::function<void()> interrupt)
+{
+    thread->setParent(nullptr);
+    owned().append({thread, std::move(interrupt)});
+    // Queued to this thread; a thread that finished before this connect is
+    // found by the next one's, or by joinThreads().
+    QObject::connect(thread, &QThread::finished, qApp, &deleteFinished, Qt::QueuedConnection);
+#if defined(__SANITIZE_THREAD__)
+    QObject::connect(thread, &QThread::finished, thread, [thread] { __tsan_release(thread); }, Qt::DirectConnection);
+#endif
+}
+
+void Application::joinThreads()
+{
+    for (const OwnedThread &t : std::as_const(owned()))
+        t.interrupt();
+    // Interrupted work ends within milliseconds; the bound is for a server
+    // that stops answering half-way through a reply.
+    const QDeadlineTimer deadline(10000);
+    for (const OwnedThread &t : std::as_const(owned())) {
+        t.thread->quit();
+        if (!t.thread->wait(deadline))
+            qWarning("velmora: thread \"%s\" did not end", qPrintable(t.thread->objectName()));
+    }
+    deleteFinished();
+}
+
+int Application::ownedThreads()
+{
+    deleteFinished();
+    return int(owned().size());
 }
 
 namespace {

@@ -1,15 +1,25 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QString>
 #include <QMargins>
 #include <QRect>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <utility>
 
+class QThread;
+
 namespace velmora {
+
+class SpeechEngine;
 
 // The program-wide application object: its title, the creation of forms,
 // the event loop, and the error box for anything a handler lets escape.
@@ -21,15 +31,42 @@ public:
     static void initialize();
 
     // What the window's face "微软雅黑" is mapped to, given the installed
-    // families: nothing where it is installed, its English name where only
-    // that is listed, else the installed CJK faces by preference (all of
-    // them when none is installed).
-    static QStringList faceSubstitutes(const QStringList &installed);
+    // families, each as listed followed by its other names: nothing where it
+    // is listed under that name, the name it is listed by where it carries
+    // it as another, else the installed CJK faces by preference, as listed
+    // (all of them when none is installed).
+    static QStringList faceSubstitutes(const QList<QStringList> &installed);
+
+    // Each family as QFontDatabase lists it, followed by the other family
+    // names its face carries where the listed one is not ASCII.
+    static QList<QStringList> installedFamilyNames();
+
+    // The family names (IDs 1 and 16) of an OpenType 'name' table, in the
+    // table's order, each once.
+    static QStringList familyNames(const QByteArray &nameTable);
 
     // The program's one start-up sequence, shared by main, the tests, the
     // benchmarks and the soak run: initialize(), the application title and
     // the desktop entry the windows belong to.
     static void startUp();
+
+    // The engine the forms read aloud with, chosen by whoever starts the
+    // program (main the desktop's, the tests a stand-in); none is chosen
+    // otherwise, and reading aloud says so.
+    using SpeechEngineFactory = std::function<SpeechEngine *()>;
+    static void setSpeechEngines(SpeechEngineFactory factory);
+    static SpeechEngineFactory speechEngines();
+
+    // A thread the program started is the application's from then on: it is
+    // deleted once it has finished, and one still running as the application
+    // quits is interrupted (interrupt may be called from then on, even after
+    // the thread's work is done) and joined, so none outlives the program.
+    static void ownThread(QThread *thread, std::function<void()> interrupt);
+    // What quitting does (startUp() arranges it): interrupts every owned
+    // thread and waits for each.
+    static void joinThreads();
+    // Owned threads not yet finished.
+    static int ownedThreads();
 
     // Caption of the program's message boxes.
     static void setTitle(const QString &title);

@@ -1,9 +1,14 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "crossreferencelinks.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 
 namespace velmora {
@@ -73,7 +78,14 @@ std::optional<CrossReference> CrossReferenceLinks::selectedLink() const
 
 bool CrossReferenceLinks::selectNext(bool forward)
 {
-    const QTextCursor c = m_pane->textCursor();
+    QTextCursor c = m_pane->textCursor();
+    // A caret out of view (the reader scrolled, or came back to a place in
+    // the entry) counts from the lines shown: the first or last one in view.
+    const QRect view = m_pane->viewport()->rect();
+    if (!view.intersects(m_pane->cursorRect(c))) {
+        c = m_pane->cursorForPosition(forward ? view.topLeft() : view.bottomRight());
+        c.movePosition(forward ? QTextCursor::StartOfLine : QTextCursor::EndOfLine);
+    }
     const QList<CrossReference> &all = links();
     const CrossReference *to = nullptr;
     if (forward) {
@@ -95,16 +107,47 @@ bool CrossReferenceLinks::selectNext(bool forward)
     select.setPosition(int(to->start));
     select.setPosition(int(to->start + to->length), QTextCursor::KeepAnchor);
     m_pane->setTextCursor(select);
-    m_pane->ensureCursorVisible();
+    showWhole(int(to->start), int(to->start + to->length));
     emit selected(select.selectedText());
     return true;
+}
+
+// Both ends of a link in view: one that wraps onto the next line shows that
+// line whole too (the pane's own scrolling stops at a line cut by the edge),
+// and one that starts above the view shows its start.
+void CrossReferenceLinks::showWhole(int start, int end)
+{
+    m_pane->ensureCursorVisible(); // the caret, where the link ends
+    QScrollBar *bar = m_pane->verticalScrollBar();
+    const int height = m_pane->viewport()->height();
+    const auto lineOf = [this](int position) {
+        QTextCursor at(m_pane->document());
+        at.setPosition(position);
+        return m_pane->cursorRect(at);
+    };
+    // One line at a time, as the scroll bar counts; a link is never taller than the pane.
+    for (int guard = 0; guard < 8 && lineOf(end).bottom() >= height && bar->value() < bar->maximum(); ++guard) {
+        const int before = lineOf(start).top();
+        bar->setValue(bar->value() + 1);
+        if (lineOf(start).top() < 0) { // the start would go: it matters more
+            if (before >= 0)
+                bar->setValue(bar->value() - 1);
+            break;
+        }
+    }
+    for (int guard = 0; guard < 8 && lineOf(start).top() < 0 && bar->value() > bar->minimum(); ++guard)
+        bar->setValue(bar->value() - 1);
 }
 
 void CrossReferenceLinks::describeSelection()
 {
     const auto link = selectedLink();
-    const QString description = link ? tr("链接：%1，按 Enter 打开").arg(m_pane->textCursor().selectedText())
-                                     : m_description;
+    QString description = m_description;
+    if (link) {
+        const QString summary = m_summary ? m_summary(link->entry) : QString();
+        description = summary.isEmpty() ? tr("链接：%1，按 Enter 打开").arg(m_pane->textCursor().selectedText())
+                                        : tr("链接：%1，按 Enter 打开。%2").arg(m_pane->textCursor().selectedText(), summary);
+    }
     if (m_pane->accessibleDescription() == description)
         return;
     m_pane->setAccessibleDescription(description);

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "crossreferences.h"
@@ -5,6 +9,7 @@
 #include <QObject>
 #include <QPoint>
 
+#include <functional>
 #include <optional>
 
 class QPlainTextEdit;
@@ -24,6 +29,8 @@ public:
     explicit CrossReferenceLinks(QPlainTextEdit *pane);
 
     void setTitles(const EntryTitles &titles);
+    // What a selected link's description adds about where it goes.
+    void setSummary(std::function<QString(int entry)> summary) { m_summary = std::move(summary); }
 
     // Every link in the pane's text, left to right.
     const QList<CrossReference> &links() const;
@@ -31,7 +38,8 @@ public:
     std::optional<CrossReference> linkAt(const QPoint &viewportPos) const;
     // The link the selection covers exactly, as Tab selects it.
     std::optional<CrossReference> selectedLink() const;
-    // Selects the next (or previous) link from the cursor; false when none.
+    // Selects the next (or previous) link from the cursor, or from the lines
+    // in view when the cursor is out of view; false when none.
     bool selectNext(bool forward);
 
 signals:
@@ -44,6 +52,7 @@ protected:
 
 private:
     void describeSelection();
+    void showWhole(int start, int end);
 
     QPlainTextEdit *m_pane;
     QWidget *m_viewport = nullptr;
@@ -53,6 +62,7 @@ private:
     std::optional<CrossReference> m_pressed;
     bool m_overLink = false;
     QString m_description; // the pane's own, shown when no link is selected
+    std::function<QString(int)> m_summary;
 };
 
 } // namespace velmora

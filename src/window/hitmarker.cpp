@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "hitmarker.h"
 
 #include "search.h"
@@ -31,12 +35,13 @@ HitMarker::HitMarker(QPlainTextEdit *pane) : QObject(pane), m_pane(pane)
     });
 }
 
-void HitMarker::mark(const QString &query, int from)
+void HitMarker::mark(const QString &query, int from, bool follow)
 {
-    mark(m_finder ? m_finder(query) : findWords(foldForSearch(m_pane->toPlainText()), queryWords(query)), from);
+    mark(m_finder ? m_finder(query) : findWords(foldForSearch(m_pane->toPlainText()), queryWords(query)), from,
+         follow);
 }
 
-void HitMarker::mark(const QList<TextSpan> &hits, int from)
+void HitMarker::mark(const QList<TextSpan> &hits, int from, bool follow)
 {
     clear();
     for (const TextSpan &h : hits) {
@@ -49,7 +54,7 @@ void HitMarker::mark(const QList<TextSpan> &hits, int from)
             m_current = i;
             break;
         }
-    paint();
+    paint(follow);
     emit marked(int(m_hits.size()));
 }
 
@@ -75,7 +80,7 @@ void HitMarker::step(int direction)
     paint();
 }
 
-void HitMarker::paint()
+void HitMarker::paint(bool follow)
 {
     QList<QTextEdit::ExtraSelection> marks;
     QTextDocument *doc = m_pane->document();
@@ -91,7 +96,7 @@ void HitMarker::paint()
     }
     m_painting = true;
     replaceHitMarks(m_pane, marks);
-    if (m_current >= 0) {
+    if (m_current >= 0 && follow) {
         QTextCursor at(doc);
         at.setPosition(int(m_hits[m_current]));
         m_pane->setTextCursor(at);

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "textspan.h"
@@ -27,9 +31,10 @@ public:
 
     // Marks the hits of a query, or hits given in the pane's positions, and
     // makes current the first one at or after a position (the first one when
-    // none is), in the middle of the pane.
-    void mark(const QString &query, int from = 0);
-    void mark(const QList<TextSpan> &hits, int from = 0);
+    // none is), in the middle of the pane; unless told not to follow, when the
+    // caret and the view stay where they are.
+    void mark(const QString &query, int from = 0, bool follow = true);
+    void mark(const QList<TextSpan> &hits, int from = 0, bool follow = true);
     void clear();
     // Moves the current hit forwards or backwards, wrapping at either end.
     void step(int direction);
@@ -46,7 +51,7 @@ signals:
     void cleared();
 
 private:
-    void paint();
+    void paint(bool follow = true);
 
     QPlainTextEdit *m_pane;
     Finder m_finder;

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "listbox.h"
 
 #include <QAccessible>
@@ -94,6 +98,21 @@ void ListBox::nameRows(int first, int last)
         if (it->data(Qt::AccessibleDescriptionRole).toString() != chapter)
             it->setData(Qt::AccessibleDescriptionRole, chapter);
     }
+}
+
+QString ListBox::sectionOf(int row) const
+{
+    if (m_headingPrefix.isEmpty() || row < 0 || row >= count() || item(row)->text().startsWith(m_headingPrefix))
+        return {};
+    for (int at = row - 1; at >= 0; --at) {
+        const QListWidgetItem *heading = item(at);
+        if (!heading->text().startsWith(m_headingPrefix))
+            continue;
+        const QString chapter = heading->data(Qt::AccessibleDescriptionRole).toString();
+        const QString title = heading->data(Qt::AccessibleTextRole).toString();
+        return chapter.isEmpty() ? title : chapter + u' ' + title;
+    }
+    return {};
 }
 
 int ListBox::itemIndex() const

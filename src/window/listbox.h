@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QListWidget>
@@ -26,6 +30,10 @@ public:
     // Rows starting with the prefix are headings, shown in bold; the row
     // height stays fixed.
     void setHeadingPrefix(const QString &prefix);
+
+    // The heading a row comes under, as screen readers hear it ("第 2 章
+    // 增强自身排毒功能"); empty for a heading row and a row before any.
+    QString sectionOf(int row) const;
 
     // The selected row, -1 when none is selected.
     int itemIndex() const;

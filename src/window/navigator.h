@@ -1,13 +1,20 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "history.h"
 
 #include <QObject>
 
+#include <functional>
+
 
 class QPlainTextEdit;
 class QPrinter;
 class QTabWidget;
+class QTextDocument;
 class QWidget;
 
 namespace velmora {
@@ -38,6 +45,7 @@ public:
     void showEntry(int row);
     void showTimetable();
     void stepEntry(int direction);
+    // Shows the page and puts the focus in its text.
     void showPage(int index);
     void toggleListAndPane();
 
@@ -52,7 +60,8 @@ public:
     // The pane of the page that is shown (the reading pane on other pages).
     QPlainTextEdit *currentPane() const;
 
-    // Prints the pane through the system print dialog. Returns what happened
+    // Prints the pane through the system print dialog, or with no printer
+    // installed saves it as a PDF where a file dialog says. Returns what happened
     // for the status bar, empty when the reader cancelled; throws
     // velmora::Exception when printing failed. A PDF replaces the file it is
     // saved as only once it is complete; a failed one leaves that file as it
@@ -61,12 +70,24 @@ public:
     // Prints the pane as it stands; the same checks as print().
     void printPane(QPrinter &printer, QPlainTextEdit *pane);
     void printEntry(QPrinter &printer) { printPane(printer, m_parts.entryPane); }
+    // The pane's pages as they would print, with printing from there.
+    void preview(QPlainTextEdit *pane, QWidget *dialogParent);
+    // Whether a printer is installed; the question can be replaced (tests).
+    bool hasPrinter() const;
+    void setPrinterCheck(std::function<bool()> check) { m_hasPrinter = std::move(check); }
 
-    // Where a PDF of the pane goes by default: its title in the documents folder.
+    // What the pane prints: its text as the pane shows it (typeset where
+    // the pane is), in the pane's pixel sizes for a layout at 96 per inch.
+    static void printDocument(const QPlainTextEdit *pane, QTextDocument *doc);
+
+    // Where a PDF of the pane goes by default: its title in the documents
+    // folder, or the home folder where there is no documents folder.
     static QString defaultPdfPath(const QPlainTextEdit *pane);
 
 signals:
     void historyChanged();
+    // Printing from the preview went through; what happened, for the status bar.
+    void printed(const QString &done);
 
 private:
     void travel(const std::optional<ReadingHistory::Visit> &visit);
@@ -74,6 +95,7 @@ private:
     Parts m_parts;
     ReadingHistory m_history;
     bool m_travelling = false;
+    std::function<bool()> m_hasPrinter;
 };
 
 } // namespace velmora

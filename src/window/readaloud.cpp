@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "readaloud.h"
 
 #include "contrast.h"
-#include "systemspeech.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -38,6 +41,20 @@ QList<TextSpan> speakableSentences(QStringView text)
     spans.removeIf([text](const TextSpan &s) { return speakableText(text.sliced(s.start, s.length)).isEmpty(); });
     return spans;
 }
+
+// What reads aloud when nobody has chosen an engine: none, said at once.
+class NoEngine : public SpeechEngine
+{
+public:
+    NoEngine() { setState(State::Unavailable, QStringLiteral("no engine chosen")); }
+    QList<SpeechVoice> voices() const override { return {}; }
+    void setVoice(const QString &) override {}
+    void setRate(double) override {}
+    void say(const QString &) override {}
+    void pause() override {}
+    void resume() override {}
+    void stop() override {}
+};
 
 } // namespace
 
@@ -145,7 +162,7 @@ void ReadAloud::ensureEngine()
 {
     if (m_engine)
         return;
-    m_engine = m_factory ? m_factory() : new SystemSpeechEngine;
+    m_engine = m_factory ? m_factory() : new NoEngine;
     m_engine->setParent(this);
     connect(m_engine, &SpeechEngine::stateChanged, this, &ReadAloud::engineStateChanged);
     if (m_engine->state() != SpeechEngine::State::Connecting && m_engine->state() != SpeechEngine::State::Unavailable)

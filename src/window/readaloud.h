@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "sentences.h"
@@ -34,7 +38,8 @@ public:
     explicit ReadAloud(QObject *parent);
     ~ReadAloud() override;
 
-    // Before the first use; the desktop's engine otherwise.
+    // Chosen by whoever makes the reader (the program the desktop's engine,
+    // tests a stand-in); without one nothing can be read aloud.
     void setEngineFactory(EngineFactory factory) { m_factory = std::move(factory); }
     // How long a sentence may wait for the engine to start speaking.
     void setStartTimeout(int ms) { m_watchdog.setInterval(ms); }

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "readercommands.h"
 
 #include "scriptconverter.h"
@@ -47,10 +51,15 @@ ReaderCommands::ReaderCommands(QWidget *window) : QObject(window), m_window(wind
     zoomReset = add({QKeySequence(Qt::CTRL | Qt::Key_0)});
     nextEntry = add({QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
     previousEntry = add({QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    // Alt with the arrows: neither the panes nor the list take them.
+    nextHeading = add({QKeySequence(Qt::ALT | Qt::Key_Down)});
+    previousHeading = add({QKeySequence(Qt::ALT | Qt::Key_Up)});
+    outline = add({QKeySequence(Qt::CTRL | Qt::Key_L)});
     for (int i = 0; i < 3; ++i)
         pages.append(add({QKeySequence(Qt::CTRL | (Qt::Key_1 + i))}));
     switchPane = add({QKeySequence(Qt::Key_F6)});
     print = add(merged(QKeySequence::Print, {}));
+    printPreview = add({});
     back = add(merged(QKeySequence::Back, {QKeySequence(Qt::ALT | Qt::Key_Left)}));
     forward = add(merged(QKeySequence::Forward, {QKeySequence(Qt::ALT | Qt::Key_Right)}));
     back->setEnabled(false);
@@ -97,10 +106,14 @@ void ReaderCommands::retranslate()
     zoomReset->setText(tr("还原大小"));
     nextEntry->setText(tr("下一条"));
     previousEntry->setText(tr("上一条"));
+    nextHeading->setText(tr("下一个小标题"));
+    previousHeading->setText(tr("上一个小标题"));
+    outline->setText(tr("本条小标题…"));
     for (int i = 0; i < pages.size(); ++i)
         pages[i]->setText(tr("第 %1 页").arg(i + 1));
     switchPane->setText(tr("在目录和正文之间切换"));
     print->setText(tr("打印…"));
+    printPreview->setText(tr("打印预览…"));
     back->setText(tr("后退"));
     forward->setText(tr("前进"));
     readAloud->setText(tr("朗读"));
@@ -153,13 +166,15 @@ QString ReaderCommands::keyList() const
     const QString gap = QStringLiteral("\u3000");
     QStringList lines{
         keysOf({findInEntry}) + gap + tr("在本条中查找；") + keysOf({find}) + gap + tr("搜索全书（Esc 关闭）"),
-        keysOf({findNext, findPrevious}) + gap + tr("下一处、上一处"),
+        // Two short commands share a line: the page has room for no more lines.
+        keysOf({findNext, findPrevious}) + gap + tr("下一处、上一处；") + keysOf({print}) + gap + tr("打印当前条目"),
         keysOf({nextEntry, previousEntry}) + gap + tr("下一条、上一条"),
+        keysOf({nextHeading, previousHeading}) + gap + tr("下一个、上一个小标题；") + keysOf({outline}) + gap
+            + tr("小标题列表"),
         keysOf({back, forward}) + gap + tr("后退、前进（鼠标侧键同样可用）"),
         keysOf(pages) + gap + tr("切换页面"),
         keysOf({switchPane}) + gap + switchPane->text() + tr("；正文中 Tab 到下一个链接，Enter 打开"),
         tr("Ctrl+滚轮") + QStringLiteral("、") + keysOf({zoomIn, zoomOut}) + gap + tr("缩放正文，%1 还原").arg(keysOf({zoomReset})),
-        keysOf({print}) + gap + tr("打印当前条目"),
         keysOf({readAloud, pauseReading, stopReading}) + gap + tr("朗读（从光标所在句或选中的文字起）、暂停或继续、停止；")
             + keysOf({slower, faster}) + gap + tr("减慢、加快"),
     };

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QList>
@@ -28,9 +32,13 @@ public:
     QAction *zoomReset;
     QAction *nextEntry;
     QAction *previousEntry;
+    QAction *nextHeading;     // the next sub-heading of the text shown
+    QAction *previousHeading;
+    QAction *outline;         // the list of the text's sub-headings
     QList<QAction *> pages; // one per page, in page order
     QAction *switchPane;
     QAction *print;
+    QAction *printPreview; // no key of its own: from the pane's menu
     QAction *back;
     QAction *forward;
     QAction *readAloud;    // from the caret, or the selection

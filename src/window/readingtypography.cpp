@@ -1,6 +1,13 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "readingtypography.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QSyntaxHighlighter>
@@ -28,9 +35,11 @@ public:
         QTextLayout *layout = block.layout();
         if (!block.isVisible() || !layout || layout->lineCount() == 0)
             return rect;
+        if (LineKind(block.userState()) == LineKind::KeyPoint)
+            hang(layout);
         const qreal em = emPixels();
         const qreal pitch = std::round(em * ReadingTypography::LineHeight);
-        qreal y = spaceAbove(block, em);
+        qreal y = ReadingTypography::spaceAbove(LineKind(block.userState()), em);
         qreal below = 0;
         for (int i = 0; i < layout->lineCount(); ++i) {
             QTextLine line = layout->lineAt(i);
@@ -42,10 +51,41 @@ public:
         }
         rect = QPlainTextDocumentLayout::blockBoundingRect(block);
         rect.setHeight(rect.height() + below);
+        if (block.lineCount() != layout->lineCount()) {
+            // Narrower wrapped lines can make one more: the pane scrolls by lines.
+            QTextBlock changed = block;
+            changed.setLineCount(layout->lineCount());
+            auto *self = const_cast<ReadingLayout *>(this);
+            emit self->documentSizeChanged(documentSize());
+        }
         return rect;
     }
 
 private:
+    // A key point's wrapped lines start under its text, past the bullet; the
+    // plain layout wraps them to the full width, so they are wrapped again.
+    static void hang(QTextLayout *layout)
+    {
+        if (layout->lineCount() < 2)
+            return;
+        const QTextLine first = layout->lineAt(0);
+        const qreal x = first.x();
+        const qreal width = first.width();
+        const qreal start = first.cursorToX(ReadingTypography::KeyPointTextStart);
+        if (start <= x || start >= x + width || layout->lineAt(1).x() == start)
+            return;
+        layout->beginLayout();
+        for (int i = 0;; ++i) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLeadingIncluded(true);
+            line.setLineWidth(i == 0 ? width : width - (start - x));
+            line.setPosition(QPointF(i == 0 ? x : start, 0));
+        }
+        layout->endLayout();
+    }
+
     qreal emPixels() const
     {
         const QFont font = document()->defaultFont();
@@ -54,20 +94,6 @@ private:
             m_em = QFontInfo(font).pixelSize();
         }
         return m_em;
-    }
-
-    static qreal spaceAbove(const QTextBlock &block, qreal em)
-    {
-        switch (LineKind(block.userState())) {
-        case LineKind::SubHeading:
-            return std::round(em * ReadingTypography::SubHeadingSpace);
-        case LineKind::Paragraph:
-            return std::round(em * ReadingTypography::ParagraphSpace);
-        case LineKind::KeyPoint:
-            return std::round(em * ReadingTypography::ParagraphSpace / 2);
-        default:
-            return 0;
-        }
     }
 
     mutable QFont m_font;
@@ -138,6 +164,56 @@ void ReadingTypography::setTitles(const EntryTitles &titles)
 {
     m_highlighter->titles = titles;
     m_highlighter->rehighlight();
+}
+
+qreal ReadingTypography::spaceAbove(LineKind kind, qreal em)
+{
+    switch (kind) {
+    case LineKind::SubHeading:
+        return std::round(em * SubHeadingSpace);
+    case LineKind::Paragraph:
+        return std::round(em * ParagraphSpace);
+    case LineKind::KeyPoint:
+        return std::round(em * ParagraphSpace / 2);
+    default:
+        return 0;
+    }
+}
+
+void ReadingTypography::typeset(QTextDocument *doc, const QString &text, const QFont &font)
+{
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+    doc->setPlainText(text);
+    const qreal em = QFontInfo(font).pixelSize();
+    const qreal pitch = std::round(em * LineHeight);
+    QTextCharFormat strong;
+    strong.setFontWeight(QFont::Bold);
+    const QFontMetricsF metrics(font);
+    bool chapter = false;
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
+        const QString line = block.text();
+        if (block.blockNumber() == 0)
+            chapter = isChapterTitle(line);
+        const LineKind kind = classifyLine(line, block.blockNumber(), chapter);
+        QTextBlockFormat format;
+        format.setLineHeight(pitch, QTextBlockFormat::FixedHeight);
+        format.setTopMargin(spaceAbove(kind, em));
+        if (kind == LineKind::KeyPoint) {
+            const qreal hang = metrics.horizontalAdvance(line.left(KeyPointTextStart));
+            format.setLeftMargin(hang);
+            format.setTextIndent(-hang);
+        }
+        QTextCursor cursor(block);
+        cursor.setBlockFormat(format);
+        const qsizetype bold = kind == LineKind::Title || kind == LineKind::SubHeading ? line.size()
+                               : kind == LineKind::KeyPoint                           ? keyPointLeadLength(line)
+                                                                                      : 0;
+        if (bold > 0) {
+            cursor.setPosition(block.position() + int(bold), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(strong);
+        }
+    }
 }
 
 QColor ReadingTypography::linkColour() const

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "crossreferences.h"
@@ -5,7 +9,9 @@
 #include <QColor>
 #include <QObject>
 
+class QFont;
 class QPlainTextEdit;
+class QTextDocument;
 
 namespace velmora {
 
@@ -29,12 +35,24 @@ public:
     static constexpr qreal ParagraphSpace = 0.4;  // above a paragraph, in font sizes
     static constexpr qreal SubHeadingSpace = 0.9; // above a sub-heading, in font sizes
     static constexpr int SideMargin = 12;         // pixels; the introduction's 27-column lines still fit
+    // A key point's text starts after "　　· ": its wrapped lines start there too.
+    static constexpr int KeyPointTextStart = 4;
+
+    // Space above a line of this kind, in pixels of a font em pixels high.
+    static qreal spaceAbove(LineKind kind, qreal em);
 
     // Gives the pane a new document laid out for reading, with the same text.
     explicit ReadingTypography(QPlainTextEdit *pane);
 
     void setTitles(const EntryTitles &titles);
     QColor linkColour() const;
+
+    // Fills a document with the text typeset as the pane shows it, for a
+    // printer: the same text, with the title, sub-headings and lead-ins in
+    // bold, the pane's line pitch and spaces above, and key points' wrapped
+    // lines past their bullet, all as formats. Sizes are the font's pixels,
+    // for a layout at 96 pixels per inch.
+    static void typeset(QTextDocument *doc, const QString &text, const QFont &font);
 
     // A link colour that keeps 4.5:1 contrast (WCAG AA) on the background.
     static QColor readableLinkColour(const QColor &background);

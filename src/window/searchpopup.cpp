@@ -1,6 +1,11 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "searchpopup.h"
 
 #include "accessibleroles.h"
+#include "contrast.h"
 #include "search.h"
 
 #include <QFontDatabase>
@@ -21,15 +26,13 @@ namespace velmora {
 
 namespace {
 
-// WenQuanYi Micro Hei maps the third-tone and ü letters (ǎ ǐ ǜ) to empty
-// glyphs, so the pinyin lines take their Latin letters from a face that
-// draws them; Chinese still comes from the window's face.
-// The hits of the query put between 【 and 】, as the search finds them.
-QString bracketHits(const HandbookSearch &search, const QString &text, const QString &query)
+// The hits the search found in a snippet put between 【 and 】: every kind
+// of match, a heading's initials as much as a word.
+QString bracketHits(const QString &text, const QList<TextSpan> &hits)
 {
     QString out;
     qsizetype at = 0;
-    for (const TextSpan &s : search.hitsIn(text, query)) {
+    for (const TextSpan &s : hits) {
         out += QStringView(text).mid(at, s.start - at);
         out += u'【';
         out += QStringView(text).mid(s.start, s.length);
@@ -55,6 +58,9 @@ QString spoken(QString text)
     return text.trimmed();
 }
 
+// WenQuanYi Micro Hei maps the third-tone and ü letters (ǎ ǐ ǜ) to empty
+// glyphs, so the pinyin lines take their Latin letters from a face that
+// draws them; Chinese still comes from the window's face.
 QString resultListStyle()
 {
     const QStringList installed = QFontDatabase::families();
@@ -62,6 +68,15 @@ QString resultListStyle()
         if (installed.contains(QLatin1String(face)))
             return QStringLiteral("QListWidget { font-family: \"%1\", \"微软雅黑\"; }").arg(QLatin1String(face));
     return {};
+}
+
+// A colour drawn with some transparency, as it shows over the background.
+QColor over(const QColor &colour, const QColor &background)
+{
+    const float a = colour.alphaF();
+    return QColor::fromRgbF(colour.redF() * a + background.redF() * (1 - a),
+                            colour.greenF() * a + background.greenF() * (1 - a),
+                            colour.blueF() * a + background.blueF() * (1 - a));
 }
 
 // Every result is a title, its pinyin and a snippet, so the rows can share
@@ -131,7 +146,6 @@ SearchPopup::SearchPopup(const HandbookSearch &search, QWidget *parent)
     m_field->setObjectName(QStringLiteral("SearchField"));
     m_field->setClearButtonEnabled(true);
     m_results->setObjectName(QStringLiteral("SearchResults"));
-    m_results->setStyleSheet(resultListStyle());
     m_results->setWordWrap(true);
     m_results->setTextElideMode(Qt::ElideRight);
     m_results->setFocusPolicy(Qt::NoFocus); // the field keeps focus; arrows move the choice
@@ -139,6 +153,7 @@ SearchPopup::SearchPopup(const HandbookSearch &search, QWidget *parent)
     m_results->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_results->setResizeMode(QListView::Adjust);
     showOwnTexts();
+    keepReadable();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -206,8 +221,31 @@ void SearchPopup::showOwnTexts()
         button->setAccessibleName(tr("清除搜索内容"));
 }
 
+// Every text of the box at 4.5:1 at least, in any palette: the styles'
+// placeholder (half the text's ink) and a chosen row's white on the
+// highlight fall short of it.
+void SearchPopup::keepReadable()
+{
+    QPalette field = m_field->palette();
+    const QColor base = field.color(QPalette::Base);
+    field.setColor(QPalette::PlaceholderText,
+                   readableOn(over(field.color(QPalette::PlaceholderText), base), base, 4.5));
+    m_field->setPalette(field);
+    // The list has a style sheet of its own, which draws the chosen row.
+    const QPalette list = palette();
+    const QColor text = list.color(QPalette::HighlightedText);
+    const QColor chosen = readableOn(list.color(QPalette::Highlight), text, 4.5);
+    const QString sheet = resultListStyle()
+        + QStringLiteral("QListWidget { selection-background-color: %1; selection-color: %2; }")
+              .arg(chosen.name(), text.name());
+    if (m_results->styleSheet() != sheet)
+        m_results->setStyleSheet(sheet);
+}
+
 void SearchPopup::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange)
+        keepReadable();
     if (event->type() == QEvent::LanguageChange) {
         showOwnTexts();
         if (isVisible())
@@ -234,7 +272,7 @@ void SearchPopup::refresh()
         // first line stays the title alone.
         const QString snippet = m_shown(r.snippet);
         auto *item = new QListWidgetItem(m_shown(r.title) + u'\n' + r.reading + u'\n'
-                                             + m_shown(bracketHits(m_search, r.snippet, query)),
+                                             + m_shown(bracketHits(r.snippet, r.snippetHits)),
                                          m_results);
         item->setData(Qt::UserRole, r.document);
         item->setToolTip(r.reading + u'\n' + snippet);
@@ -244,8 +282,9 @@ void SearchPopup::refresh()
     }
     if (!query.trimmed().isEmpty() && found.isEmpty()) {
         // The query stays as typed.
+        // Not a result to choose, but not greyed out either: it has to be read.
         auto *none = new QListWidgetItem(tr("没有找到“%1”").arg(shortQuery(query.trimmed())), m_results);
-        none->setFlags(Qt::NoItemFlags);
+        none->setFlags(Qt::ItemIsEnabled);
     }
     const QSize rowSize(0, static_cast<ResultList *>(m_results)->rowHeight());
     for (int row = 0; row < m_results->count(); ++row)
@@ -257,14 +296,19 @@ void SearchPopup::refresh()
         accessibleroles::announce(m_count, {});
     else if (found.isEmpty())
         accessibleroles::announce(m_count, m_results->item(0)->text());
-    else
-        accessibleroles::announce(m_count, m_shown(tr("%n 条结果", nullptr, int(found.size()))));
+    else {
+        // The hits as the entries mark them once opened.
+        int hits = 0;
+        for (const auto &r : found)
+            hits += r.textHits;
+        accessibleroles::announce(m_count, m_shown(tr("%n 条结果，共 %1 处", nullptr, int(found.size())).arg(hits)));
+    }
 }
 
 void SearchPopup::choose()
 {
     QListWidgetItem *item = m_results->currentItem();
-    if (!item || !(item->flags() & Qt::ItemIsEnabled))
+    if (!item || !(item->flags() & Qt::ItemIsSelectable))
         return;
     const int document = item->data(Qt::UserRole).toInt();
     const QString query = m_field->text().trimmed();

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QFrame>
@@ -52,6 +56,7 @@ private:
     void refresh();
     void choose();
     void showOwnTexts();
+    void keepReadable();
 
     const HandbookSearch &m_search;
     QLineEdit *m_field;

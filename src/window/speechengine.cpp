@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "speechengine.h"
 
 #include <QRegularExpression>
@@ -35,6 +39,15 @@ QLocale mandarinLocale(const QString &code)
         name.replace(0, 3, QStringLiteral("zh"));
     const QLocale locale(name);
     return locale.language() == QLocale::Chinese ? locale : QLocale(QLocale::Chinese, QLocale::China);
+}
+
+void SpeechEngine::setState(State state, const QString &error)
+{
+    m_error = error;
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
 }
 
 } // namespace velmora

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QList>
@@ -46,8 +50,8 @@ public:
 
     using QObject::QObject;
 
-    virtual State state() const = 0;
-    virtual QString errorString() const = 0;
+    virtual State state() const { return m_state; }
+    virtual QString errorString() const { return m_error; }
     // Known once connected.
     virtual QList<SpeechVoice> voices() const = 0;
     virtual void setVoice(const QString &name) = 0;
@@ -65,6 +69,14 @@ public:
 
 signals:
     void stateChanged(velmora::SpeechEngine::State state);
+
+protected:
+    // The error goes with the state it came with; listeners hear of changes only.
+    void setState(State state, const QString &error = QString());
+
+private:
+    State m_state = State::Connecting;
+    QString m_error;
 };
 
 } // namespace velmora

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop's text-to-speech on Linux: speech-dispatcher, through its own
 // client library. Not Qt TextToSpeech's plugin, which stops and pauses every
 // client's speech (a screen reader's too), speaks at the priority a screen
@@ -6,12 +10,20 @@
 // voice for the system locale).
 #include "systemspeech.h"
 
+#include "application.h"
+
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QThread>
 
+#include <csignal>
 #include <cstdlib>
+#include <memory>
+
+#include <pthread.h>
+#include <sys/socket.h>
 
 #include <libspeechd.h>
 
@@ -29,6 +41,65 @@ constexpr int MaxRetries = 3;
 
 } // namespace
 
+// Connecting can be cut short from any thread: the connection's socket is
+// shut, so the reply being waited for ends at once as a broken connection,
+// and nothing more is asked. Only while connecting: a connected engine being
+// let go still has its own speech to cancel.
+class Interruption
+{
+public:
+    bool requested()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_requested;
+    }
+
+    void request()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_requested = true;
+        if (m_socket >= 0)
+            cut(m_socket);
+    }
+
+    // From the speech thread once the connection is open; at once cut if asked already.
+    void connecting(int socket)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_requested)
+            cut(socket);
+        else
+            m_socket = socket;
+    }
+
+    // True when connecting finished without being cut.
+    bool connected()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_socket = -1;
+        return !m_requested;
+    }
+
+    bool wasCut()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_cut;
+    }
+
+private:
+    void cut(int socket)
+    {
+        ::shutdown(socket, SHUT_RDWR);
+        m_socket = -1;
+        m_cut = true;
+    }
+
+    QMutex m_mutex;
+    bool m_requested = false;
+    int m_socket = -1;
+    bool m_cut = false;
+};
+
 // Owns the speech-dispatcher connection in the engine's thread; every call
 // reaches it queued, and so do the connection's reports, which come from the
 // client library's own thread.
@@ -37,24 +108,49 @@ class SpeechHost : public QObject
     Q_OBJECT
 
 public:
+    explicit SpeechHost(std::shared_ptr<Interruption> interruption) : m_interruption(std::move(interruption)) {}
+
+    // In the speech thread, as it finishes: the connection is closed by the
+    // thread that opened it.
     ~SpeechHost() override
     {
         {
             QMutexLocker lock(&s_mutex);
             s_hosts.removeAll(this);
         }
-        if (m_spd) {
-            if (m_said > 0)
-                spd_cancel(m_spd);
-            spd_close(m_spd);
+        if (!m_spd)
+            return;
+        if (m_interruption->wasCut()) {
+            // The library's own thread closes a broken connection's socket as
+            // it notices (at once); spd_close would close that number again,
+            // by then perhaps another file's.
+            QDeadlineTimer noticed(1000);
+            while (__atomic_load_n(&m_spd->stream, __ATOMIC_ACQUIRE) && !noticed.hasExpired())
+                QThread::msleep(1);
+            if (!__atomic_load_n(&m_spd->stream, __ATOMIC_ACQUIRE))
+                m_spd->socket = -1;
+        } else if (m_said > 0) {
+            spd_cancel(m_spd);
         }
+        spd_close(m_spd);
     }
 
     void open()
     {
+        // A connection cut short fails its writes: an error, not a signal
+        // that ends the program. The library's own thread, started from this
+        // one, blocks it as well.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
+        if (m_interruption->requested())
+            return;
         char *error = nullptr;
         // The library's default address ($SPEECHD_ADDRESS or the user's
-        // socket), starting the server if it is not running.
+        // socket), starting the server if it is not running. Not to be cut
+        // short until it returns, which a server does at once.
         m_spd = spd_open2("velmora", "read-aloud", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
         if (!m_spd) {
             emit unavailable(error ? QString::fromUtf8(error) : tr("speech-dispatcher cannot be reached"));
@@ -62,6 +158,7 @@ public:
             return;
         }
         std::free(error);
+        m_interruption->connecting(m_spd->socket);
         {
             QMutexLocker lock(&s_mutex);
             s_hosts.append(this);
@@ -76,8 +173,8 @@ public:
         spd_set_punctuation(m_spd, SPD_PUNCT_NONE);
 
         QList<SpeechVoice> voices;
-        char **modules = spd_list_modules(m_spd);
-        for (char **module = modules; module && *module; ++module) {
+        char **modules = m_interruption->requested() ? nullptr : spd_list_modules(m_spd);
+        for (char **module = modules; module && *module && !m_interruption->requested(); ++module) {
             if (qstrcmp(*module, "dummy") == 0 || spd_set_output_module(m_spd, *module) != 0)
                 continue;
             SPDVoice **list = spd_list_synthesis_voices(m_spd);
@@ -94,7 +191,16 @@ public:
             free_spd_voices(list);
         }
         free_spd_modules(modules);
-        emit connected(voices);
+        // Cut short: nobody is waiting for the voices any more.
+        if (m_interruption->connected())
+            emit connected(voices);
+    }
+
+    // The engine is gone: this client's speech ends, then the thread.
+    void retire()
+    {
+        stop();
+        QThread::currentThread()->quit();
     }
 
     void setVoice(const QString &name)
@@ -203,6 +309,7 @@ private:
     static inline QMutex s_mutex;
     static inline QList<SpeechHost *> s_hosts;
 
+    const std::shared_ptr<Interruption> m_interruption;
     SPDConnection *m_spd = nullptr;
     QHash<QString, QString> m_modules; // voice name to its output module
     QString m_text;
@@ -211,14 +318,28 @@ private:
     int m_retries = 0;
 };
 
+namespace {
+
+// Nothing reaches a host whose thread has ended (at quitting).
+template <class Call>
+void post(const QPointer<SpeechHost> &host, Call call)
+{
+    if (SpeechHost *h = host.data())
+        QMetaObject::invokeMethod(h, [h, call] { call(h); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
 SystemSpeechEngine::SystemSpeechEngine(QObject *parent) : SpeechEngine(parent)
 {
     qRegisterMetaType<QList<SpeechVoice>>();
-    m_thread = new QThread(this);
-    m_thread->setObjectName(QStringLiteral("speech"));
-    m_host = new SpeechHost;
-    m_host->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_host, &QObject::deleteLater);
+    auto *thread = new QThread;
+    thread->setObjectName(QStringLiteral("speech"));
+    const auto interruption = std::make_shared<Interruption>();
+    m_host = new SpeechHost(interruption);
+    m_host->moveToThread(thread);
+    connect(thread, &QThread::finished, m_host, [host = m_host.data()] { delete host; }, Qt::DirectConnection);
+    Application::ownThread(thread, [interruption] { interruption->request(); });
     connect(m_host, &SpeechHost::connected, this, [this](const QList<SpeechVoice> &voices) {
         m_voices = voices;
         // speech-dispatcher 0.11.4 (Debian 12) never reports a pause of
@@ -229,66 +350,58 @@ SystemSpeechEngine::SystemSpeechEngine(QObject *parent) : SpeechEngine(parent)
     });
     connect(m_host, &SpeechHost::unavailable, this, [this](const QString &error) { setState(State::Unavailable, error); });
     connect(m_host, &SpeechHost::failed, this, [this](const QString &error) {
-        if (m_state != State::Connecting && m_state != State::Unavailable)
+        if (state() != State::Connecting && state() != State::Unavailable)
             setState(State::Failed, error);
     });
     connect(m_host, &SpeechHost::stateChanged, this, [this](int s) {
-        if (m_state != State::Connecting && m_state != State::Unavailable)
+        if (state() != State::Connecting && state() != State::Unavailable)
             setState(State(s));
     });
-    m_thread->start();
+    thread->start();
     QMetaObject::invokeMethod(m_host, &SpeechHost::open, Qt::QueuedConnection);
+    m_interruption = interruption;
 }
 
+// Never waits: a connection still being made is cut short, and the thread
+// ends by itself once the host has cancelled this engine's speech.
 SystemSpeechEngine::~SystemSpeechEngine()
 {
-    stop();
-    m_thread->quit();
-    // A host still connecting cannot be interrupted; past a short wait the
-    // thread finishes on its own rather than holding up the program's exit.
-    if (!m_thread->wait(3000)) {
-        m_thread->setParent(nullptr);
-        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-    }
-}
-
-void SystemSpeechEngine::setState(State state, const QString &error)
-{
-    m_error = error;
-    if (m_state == state)
-        return;
-    m_state = state;
-    emit stateChanged(state);
+    m_interruption->request();
+    // Before the host can go: afterwards its thread deletes it, and this
+    // engine's own end must not be reading its connections meanwhile.
+    if (m_host)
+        disconnect(m_host, nullptr, this, nullptr);
+    post(m_host, [](SpeechHost *host) { host->retire(); });
 }
 
 void SystemSpeechEngine::setVoice(const QString &name)
 {
-    QMetaObject::invokeMethod(m_host, [host = m_host, name] { host->setVoice(name); }, Qt::QueuedConnection);
+    post(m_host, [name](SpeechHost *host) { host->setVoice(name); });
 }
 
 void SystemSpeechEngine::setRate(double rate)
 {
-    QMetaObject::invokeMethod(m_host, [host = m_host, rate] { host->setRate(rate); }, Qt::QueuedConnection);
+    post(m_host, [rate](SpeechHost *host) { host->setRate(rate); });
 }
 
 void SystemSpeechEngine::say(const QString &text)
 {
-    QMetaObject::invokeMethod(m_host, [host = m_host, text] { host->say(text); }, Qt::QueuedConnection);
+    post(m_host, [text](SpeechHost *host) { host->say(text); });
 }
 
 void SystemSpeechEngine::pause()
 {
-    QMetaObject::invokeMethod(m_host, [host = m_host] { host->pause(); }, Qt::QueuedConnection);
+    post(m_host, [](SpeechHost *host) { host->pause(); });
 }
 
 void SystemSpeechEngine::resume()
 {
-    QMetaObject::invokeMethod(m_host, [host = m_host] { host->resume(); }, Qt::QueuedConnection);
+    post(m_host, [](SpeechHost *host) { host->resume(); });
 }
 
 void SystemSpeechEngine::stop()
 {
-    QMetaObject::invokeMethod(m_host, [host = m_host] { host->stop(); }, Qt::QueuedConnection);
+    post(m_host, [](SpeechHost *host) { host->stop(); });
 }
 
 } // namespace velmora

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A build without speech-dispatcher (the Windows edition): there is no engine,
 // and the read-aloud commands learn so as they would of a missing one.
 
@@ -11,15 +15,6 @@ SystemSpeechEngine::SystemSpeechEngine(QObject *parent) : SpeechEngine(parent)
 }
 
 SystemSpeechEngine::~SystemSpeechEngine() = default;
-
-void SystemSpeechEngine::setState(State state, const QString &error)
-{
-    m_error = error;
-    if (m_state == state)
-        return;
-    m_state = state;
-    emit stateChanged(state);
-}
 
 // Nothing is ever spoken, so there is nothing to steer.
 void SystemSpeechEngine::setVoice(const QString &) {}

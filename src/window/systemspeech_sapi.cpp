@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows' own text-to-speech, SAPI 5, through its COM voice object: the
 // Chinese voices among the installed speech tokens, one sentence spoken at a
 // time without waiting, and the voice's events brought to the GUI thread.
@@ -312,7 +316,7 @@ SystemSpeechEngine::SystemSpeechEngine(QObject *parent) : SpeechEngine(parent)
         }
         m_voices = voices;
         connect(m_host, &SpeechHost::started, this, [this] {
-            if (m_state != State::Paused)
+            if (state() != State::Paused)
                 setState(State::Speaking);
         });
         connect(m_host, &SpeechHost::ended, this, [this] { setState(State::Ready); });
@@ -324,15 +328,6 @@ SystemSpeechEngine::~SystemSpeechEngine()
 {
     if (m_host)
         m_host->stop();
-}
-
-void SystemSpeechEngine::setState(State state, const QString &error)
-{
-    m_error = error;
-    if (m_state == state)
-        return;
-    m_state = state;
-    emit stateChanged(state);
 }
 
 void SystemSpeechEngine::setVoice(const QString &name)
@@ -362,7 +357,7 @@ void SystemSpeechEngine::pause()
     if (const HRESULT hr = m_host->pause(); FAILED(hr))
         return setState(State::Failed, hresult("ISpVoice::Pause", hr));
     // A sentence not yet begun stays queued; SAPI reports no pause of its own.
-    if (m_state == State::Speaking)
+    if (state() == State::Speaking)
         setState(State::Paused);
 }
 
@@ -372,7 +367,7 @@ void SystemSpeechEngine::resume()
         return;
     if (const HRESULT hr = m_host->resume(); FAILED(hr))
         return setState(State::Failed, hresult("ISpVoice::Resume", hr));
-    if (m_state == State::Paused)
+    if (state() == State::Paused)
         setState(State::Speaking);
 }
 
@@ -382,7 +377,7 @@ void SystemSpeechEngine::stop()
         return;
     if (const HRESULT hr = m_host->stop(); FAILED(hr))
         return setState(State::Failed, hresult("ISpVoice::Speak (purge)", hr));
-    if (m_state == State::Speaking || m_state == State::Paused)
+    if (state() == State::Speaking || state() == State::Paused)
         setState(State::Ready);
 }
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target: any bytes through the same conversion the reading pane
 // gets (mark choice, decoding, lines, NUL, "<br>"). Checks what must hold for
 // every input, beyond not crashing.

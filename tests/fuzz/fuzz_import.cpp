@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target: any bytes as an import draft (the first byte picks the
 // entry) through the parser import uses and the rules check keeps. What the
 // parser accepts must keep the stored form's rules, show back as the draft,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora maintainers <velmora@tarsilo.example>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target: the search's query path. The input is a query, a title
 // and a text, separated by NUL bytes, as UTF-8; the query is searched for as
 // typed, as pinyin (full readings and initials) and through the script
