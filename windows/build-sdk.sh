@@ -86,14 +86,16 @@ fi
 # Gui builds its DirectWrite font engine only with it, and PrintSupport's
 # Windows print engine does not link without that engine. The Windows plugin
 # draws without OpenGL (so no OpenGL modules either); no ICU, and no tablet
-# events (Debian's sources lack wintab). Within the
-# modules it links: no graphics view (nor the print preview built on it), MDI
-# area, Markdown (bundled md4c) or ODF writer, none of which it uses.
+# events (Debian's sources lack wintab). Within the modules it links: no MDI
+# area, Markdown (bundled md4c) or ODF writer, none of which it uses. Graphics
+# view stays: print preview (QPrintPreviewWidget, QPrintPreviewDialog) draws
+# its pages with it, and Qt leaves both out without it.
 features=(-DFEATURE_opengl=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_network=OFF
           -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF
           -DFEATURE_imageformatplugin=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
           -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF
-          -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_textmarkdownreader=OFF
+          -DFEATURE_graphicsview=ON -DFEATURE_printpreviewwidget=ON -DFEATURE_printpreviewdialog=ON
+          -DFEATURE_mdiarea=OFF -DFEATURE_textmarkdownreader=OFF
           -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF)
 build=$CACHE/build-qtbase-$QT_VERSION-$TRIPLE-$FLAVOUR
 host=/usr/lib/x86_64-linux-gnu/cmake
