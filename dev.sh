@@ -315,7 +315,7 @@ cmd_windows() {
     install_missing "${WINDOWS_PACKAGES[@]}"
     local started=$SECONDS dir=$WINDOWS_BUILD_DIR sdk
     local version; version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-    say "Windows edition: the first run builds Qt for Windows from Debian's sources (about half an hour" \
+    say "Windows edition: the first run builds Qt for Windows from Debian's sources (half an hour to an hour" \
         "on two cores); later runs reuse it from ${XDG_CACHE_HOME:-$HOME/.cache}/velmora"
     windows_build . "$dir"
     # Tests run under Wine through the build's wine-run wrapper (ctest's emulator).
