@@ -8,12 +8,12 @@
 #include "speechengine.h"
 
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 
 #include <functional>
 
-class QPlainTextEdit;
 class QWidget;
 
 namespace velmora {
