@@ -8,13 +8,13 @@
 #include "speechengine.h"
 
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPointer>
 #include <QTimer>
 
 #include <functional>
 
-class QPlainTextEdit;
 class QWidget;
 
 namespace velmora {
