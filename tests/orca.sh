@@ -81,7 +81,7 @@ unset LC_ALL SPEECHD_ADDRESS AT_SPI_BUS_ADDRESS
 
 # Xvfb picks a free display itself (-displayfd): other runs may be starting
 # theirs at the same moment.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/logs/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/logs/xvfb.log" 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "orca: FAIL: Xvfb did not start"; exit 1; }

@@ -54,12 +54,15 @@ QString unusedDisplay(int from)
 }
 
 // An X server on a display it picks itself: choosing a free number first and
-// starting the server after races with any other test doing the same.
+// starting the server after races with any other test doing the same. Without
+// -noreset it resets when its last client leaves (the readiness probe below),
+// refusing whoever connects next for that moment.
 QString startXvfb(QProcess &server, const QString &screen)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                        QStringLiteral("-screen"), QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
     if (!server.waitForStarted())
         return {};
     QByteArray number;
@@ -242,13 +245,18 @@ void TestStartup::fixedWindowFitsTheScreen()
     QSize window;
     QTRY_VERIFY_WITH_TIMEOUT((window = mainWindowSize(display)).isValid() || program.state() == QProcess::NotRunning,
                              20000);
+    // Whether the server was still there says whose fault a failed start was.
+    const QString serverState = server.state() == QProcess::Running
+        ? QStringLiteral("server %1 still running").arg(display)
+        : QStringLiteral("server %1 gone (exit %2)").arg(display).arg(server.exitCode());
     program.terminate();
     program.waitForFinished(10000);
     server.terminate();
     server.waitForFinished(10000);
 
     const QSize design(761, 598);
-    QVERIFY2(window.isValid(), program.readAllStandardError().constData());
+    QVERIFY2(window.isValid(),
+             qPrintable(serverState + QStringLiteral("; ") + QString::fromLocal8Bit(program.readAllStandardError())));
     const QString seen = QStringLiteral("%1×%2").arg(window.width()).arg(window.height());
     QVERIFY2(window.width() <= screen.width() && window.height() <= screen.height(), qPrintable(seen));
     if (!shrinks) {

@@ -4,12 +4,14 @@
 
 # Sourced by the scripts that drive the real window: starts a private Xvfb
 # on a free display, exports DISPLAY and sets XVFB_PID. Usage: start_xvfb WxH
+# (-noreset: the readiness probe is its first client; a server that resets when
+# it leaves refuses whoever connects in that moment.)
 start_xvfb() {
     local size=$1 n
     for n in $(seq 70 99); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
     done
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -noreset -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
