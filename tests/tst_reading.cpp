@@ -1133,18 +1133,22 @@ void answerNext(F answer, int tries = 100)
     });
 }
 
-bool boldFrom(const QTextBlock &block, int length)
+// Bold exactly from..to within the block, and nowhere else.
+bool boldBetween(const QTextBlock &block, int from, int to)
 {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
-        const int start = f.position() - block.position();
+        const int start = f.position() - block.position(), end = start + f.length();
         const bool bold = f.charFormat().fontWeight() == QFont::Bold;
-        if (start < length && bold != true)
-            return false;
-        if (start >= length && bold)
+        if (bold ? (start < from || end > to) : (start < to && end > from))
             return false;
     }
     return true;
+}
+
+bool boldFrom(const QTextBlock &block, int length)
+{
+    return boldBetween(block, 0, length);
 }
 
 } // namespace
@@ -1179,7 +1183,9 @@ void TestReading::printKeepsThePanesTypography()
         } else if (kind == LineKind::KeyPoint && !point) {
             point = true;
             QVERIFY(b.text().startsWith(QStringLiteral("\u3000\u3000· 温和清洁：")));
-            QVERIFY(boldFrom(b, 9)); // the lead-in
+            // The lead-in, from its own first character: a bold indent and
+            // bullet would push the line out from under the others.
+            QVERIFY(boldBetween(b, ReadingTypography::KeyPointTextStart, 9));
             // Wrapped lines start under the text, past the bullet.
             doc.setPageSize(QSizeF(400, 100000));
             doc.documentLayout()->blockBoundingRect(b);
@@ -1187,9 +1193,6 @@ void TestReading::printKeepsThePanesTypography()
             QVERIFY(layout->lineCount() >= 2);
             const qreal textStart = layout->lineAt(0).cursorToX(ReadingTypography::KeyPointTextStart);
             QVERIFY(textStart > layout->lineAt(0).x() + em);
-#ifdef Q_OS_WIN
-            QEXPECT_FAIL("", "under Wine the wrapped line starts 4 px before the text (48 against 52)", Continue);
-#endif
             QCOMPARE(layout->lineAt(1).x(), textStart);
         }
     }

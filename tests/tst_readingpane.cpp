@@ -191,12 +191,13 @@ void TestReadingPane::titleAndSubHeadings()
     QVERIFY(firstLineTop(heading) > firstLineTop(paragraph));
     QVERIFY(firstLineTop(paragraph) > firstLineTop(title));
 
-    // A key point's lead-in in bold, the rest of it not.
+    // A key point's lead-in in bold from its first character, the indent,
+    // bullet and the rest of it not.
     const QTextBlock point = pane()->document()->findBlockByNumber(2);
     QVERIFY(point.text().startsWith(QStringLiteral("\u3000\u3000· 温和清洁：")));
     bool lead = false;
     for (const QTextLayout::FormatRange &r : point.layout()->formats())
-        lead = lead || (r.start == 0 && r.length == 9 && r.format.fontWeight() == QFont::Bold);
+        lead = lead || (r.start == 4 && r.length == 5 && r.format.fontWeight() == QFont::Bold);
     QVERIFY(lead);
     QVERIFY(!boldThroughout(point));
 }

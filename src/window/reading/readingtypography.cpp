@@ -129,8 +129,11 @@ protected:
         strong.setFontWeight(QFont::Bold);
         if (bold)
             setFormat(0, int(text.size()), strong);
-        else if (kind == LineKind::KeyPoint)
-            setFormat(0, int(keyPointLeadLength(text)), strong);
+        else if (const qsizetype lead = kind == LineKind::KeyPoint ? keyPointLeadLength(text) : 0; lead > 0)
+            // Bold from the lead-in's first character: a bold indent and
+            // bullet are wider in some font engines, and the line would no
+            // longer hang under the others.
+            setFormat(ReadingTypography::KeyPointTextStart, int(lead) - ReadingTypography::KeyPointTextStart, strong);
         const auto refs = findCrossReferencesInLine(text, titles, m_chapter);
         if (refs.isEmpty())
             return;
@@ -206,11 +209,13 @@ void ReadingTypography::typeset(QTextDocument *doc, const QString &text, const Q
         }
         QTextCursor cursor(block);
         cursor.setBlockFormat(format);
-        const qsizetype bold = kind == LineKind::Title || kind == LineKind::SubHeading ? line.size()
-                               : kind == LineKind::KeyPoint                           ? keyPointLeadLength(line)
-                                                                                      : 0;
-        if (bold > 0) {
-            cursor.setPosition(block.position() + int(bold), QTextCursor::KeepAnchor);
+        const bool whole = kind == LineKind::Title || kind == LineKind::SubHeading;
+        const qsizetype lead = kind == LineKind::KeyPoint ? keyPointLeadLength(line) : 0;
+        if (whole || lead > 0) {
+            // A key point's lead-in is bold from its own first character, as in the pane.
+            if (lead > 0)
+                cursor.setPosition(block.position() + KeyPointTextStart);
+            cursor.setPosition(block.position() + int(whole ? line.size() : lead), QTextCursor::KeepAnchor);
             cursor.mergeCharFormat(strong);
         }
     }
