@@ -17,6 +17,7 @@
 #   ./dev.sh soak      10,000 selections under LeakSanitizer, memory growth checked
 #   ./dev.sh bench     benchmarks against their floors, with ratios
 #   ./dev.sh licences  every file's copyright and licence declared (reuse lint)
+#   ./dev.sh format    every C++ file as .clang-format lays it out (format fix rewrites them)
 #   ./dev.sh package   staged install checked and validated, then the .deb and lintian
 #   ./dev.sh windows   the Windows edition: cross-built, tested under Wine,
 #                      portable zip and installer, the installer tried out
@@ -260,6 +261,17 @@ cmd_licences() {
     tools/spdx-headers.sh
 }
 
+# The house layout (.clang-format) on every tracked C++ file.
+cmd_format() {
+    install_missing clang-format
+    if [ "${1:-}" = fix ]; then
+        git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+    else
+        git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+        echo "format: $(git ls-files '*.cpp' '*.h' | wc -l) files as .clang-format lays them out"
+    fi
+}
+
 cmd_package() {
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     build dev
@@ -306,7 +318,7 @@ cmd_windows() {
     install_missing "${WINDOWS_PACKAGES[@]}"
     local started=$SECONDS dir=$WINDOWS_BUILD_DIR sdk
     local version; version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-    say "Windows edition: the first run builds Qt for Windows from Debian's sources (about half an hour" \
+    say "Windows edition: the first run builds Qt for Windows from Debian's sources (half an hour to an hour" \
         "on two cores); later runs reuse it from ${XDG_CACHE_HOME:-$HOME/.cache}/velmora"
     windows_build . "$dir"
     # Tests run under Wine through the build's wine-run wrapper (ctest's emulator).
@@ -418,8 +430,9 @@ case "${1:-}" in
     soak) cmd_soak ;;
     bench) cmd_bench ;;
     licences) cmd_licences ;;
+    format) cmd_format "${2:-}" ;;
     package) cmd_package ;;
     windows) cmd_windows ;;
     reproducible) cmd_reproducible ;;
-    *) echo "usage: ./dev.sh run | test | sanitize | tsan | nowrite | atspi | speech | orca | soak | bench | licences | package | windows | reproducible" >&2; exit 2 ;;
+    *) echo "usage: ./dev.sh run | test | sanitize | tsan | nowrite | atspi | speech | orca | soak | bench | licences | format | package | windows | reproducible" >&2; exit 2 ;;
 esac

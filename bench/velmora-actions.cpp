@@ -482,7 +482,7 @@ std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *no
             settle();
             if (QApplication::focusWidget() != pane || (pane->textCursor().atEnd() != atEnd)) {
                 *notes += QStringLiteral("Could not go to the %1 of entry 98: zoom there not measured.\n")
-                              .arg(atEnd ? "end" : "start");
+                              .arg(atEnd ? QLatin1String("end") : QLatin1String("start"));
                 continue;
             }
             for (int i = 0; i < run.reps; ++i) {

@@ -51,7 +51,7 @@ fi
 status=0
 timeout 180 /usr/bin/python3 "$here/atspi_client.py" --window "$wid" \
     --contents "$here/../content/contents.txt" --tool "$build/tools/velmora-content" \
-    --ui "$build/src/window/Unit1.ui" \
+    --ui "$build/src/window/form/Unit1.ui" \
     --opened "$VELMORA_OPENED" || status=$?
 if [ $status -ne 0 ]; then
     echo "atspi: the reader's output:"

@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "fakespeechengine.h"
+#include "scriptdisplay.h"
 
 #include <QTest>
 
@@ -22,10 +23,18 @@ inline void startUp()
     velmora::Application::setSpeechEngines([] { return new FakeSpeechEngine; });
 }
 
+// The script a new form shows: the locale's, as the program starts in, or
+// Simplified whatever the locale, for suites that compare Simplified words.
+enum class StartScript { Locale, Simplified };
+
 // Shows a new Form1; with waitActive the window must also become active.
-[[nodiscard]] inline bool create(bool waitActive = true)
+[[nodiscard]] inline bool create(bool waitActive = true, StartScript start = StartScript::Locale)
 {
     velmora::Application::createForm(Form1);
+    // Chosen before it is shown, as a user's choice: the start-up stays the program's.
+    if (start == StartScript::Simplified && Form1->scriptDisplay()->script() != velmora::Script::Simplified
+        && !Form1->showScript(velmora::Script::Simplified))
+        return false;
     Form1->show();
     return waitActive ? QTest::qWaitForWindowActive(Form1) : QTest::qWaitForWindowExposed(Form1);
 }

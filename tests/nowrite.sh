@@ -28,8 +28,7 @@ unset DBUS_SESSION_BUS_ADDRESS
 strace -f -qq -o "$work/trace" -e trace=open,openat,openat2,creat,socket,execve "$reader" &
 reader_pid=$!
 
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+reader_window 30 || { echo "nowrite: no Velmora window"; exit 1; }
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.3; }
 click 60 45                      # first contents row
 xdotool key --delay 20 --repeat 100 Down

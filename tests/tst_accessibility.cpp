@@ -90,7 +90,7 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    QVERIFY(formfixture::create(true));
+    QVERIFY(formfixture::create(true, formfixture::StartScript::Simplified));
     m_urls.opened.clear();
 }
 

@@ -76,7 +76,7 @@ void TestFinding::initTestCase()
 
 void TestFinding::init()
 {
-    QVERIFY(formfixture::create(true));
+    QVERIFY(formfixture::create(true, formfixture::StartScript::Simplified));
 }
 
 void TestFinding::cleanup()
@@ -396,13 +396,20 @@ void TestFinding::tabShowsAWrappedLinkWhole()
         c.setPosition(position);
         return pane->cursorRect(c);
     };
-    // A link whose first and last characters lie on different lines.
+    // A link whose first and last characters lie on different lines, far
+    // enough from the entry's end that its last line can be scrolled to the
+    // top of the view (one in the last screenful never leaves its first line).
     std::optional<velmora::CrossReference> wrapped;
+    const QRect shown = pane->viewport()->rect();
     for (int row = 0; row < 101 && !wrapped; ++row) {
         Form1->ListBox1->setCurrentRow(row);
         for (const auto &r : links->links()) {
-            velmora::scrollToTop(pane, int(r.start));
-            if (r.start > 200 && lineTop(int(r.start)).top() != lineTop(int(r.start + r.length - 1)).top()) {
+            const int first = int(r.start), last = int(r.start + r.length - 1);
+            velmora::scrollToTop(pane, first);
+            if (r.start <= 200 || lineTop(first).top() == lineTop(last).top())
+                continue;
+            velmora::scrollToTop(pane, last + 1);
+            if (!shown.contains(lineTop(first))) {
                 wrapped = r;
                 break;
             }

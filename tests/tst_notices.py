@@ -202,7 +202,7 @@ class DebianCopyright(unittest.TestCase):
         by_files = {p['Files']: p['License'].split('\n')[0] for p in self.paras if 'Files' in p}
         self.assertEqual(by_files['*'], 'GPL-3+')
         self.assertEqual(by_files['content/RESOURCE_*.txt content/contents.txt'], 'CC-BY-SA-4.0')
-        self.assertEqual(by_files['src/window/Unit1.ui'], 'GPL-3+ and CC-BY-SA-4.0')
+        self.assertEqual(by_files['src/window/form/Unit1.ui'], 'GPL-3+ and CC-BY-SA-4.0')
 
     def test_cc_by_sa_text_is_whole(self):
         with open(os.path.join(SOURCE, 'LICENSES', 'CC-BY-SA-4.0.txt'), encoding='utf-8') as f:

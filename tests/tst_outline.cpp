@@ -116,7 +116,7 @@ void TestOutline::initTestCase()
 
 void TestOutline::init()
 {
-    QVERIFY(formfixture::create(true));
+    QVERIFY(formfixture::create(true, formfixture::StartScript::Simplified));
 }
 
 void TestOutline::cleanup()

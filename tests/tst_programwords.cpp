@@ -81,7 +81,7 @@ public:
 
     void addWidget(const QWidget *w)
     {
-        const QString where = w->metaObject()->className() + (u' ' + w->objectName());
+        const QString where = QLatin1String(w->metaObject()->className()) + u' ' + w->objectName();
         for (const char *property : {"text", "windowTitle", "placeholderText", "toolTip", "statusTip", "whatsThis",
                                      "accessibleName", "accessibleDescription", "title", "panelText"})
             add(where + u' ' + QLatin1String(property), w->property(property).toString());

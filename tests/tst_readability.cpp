@@ -153,7 +153,7 @@ void TestReadability::everyTextMeetsAA()
         };
         QTabBar *tabs = Form1->PageControl1->tabBar();
         for (int i = 0; i < tabs->count(); ++i)
-            add(QStringLiteral("tab %1%2").arg(i).arg(i == page ? " (selected)" : ""), tabs, tabs->tabRect(i).adjusted(4, 6, -4, -6));
+            add(QStringLiteral("tab %1%2").arg(i).arg(i == page ? QLatin1String(" (selected)") : QLatin1String()), tabs, tabs->tabRect(i).adjusted(4, 6, -4, -6));
         for (QWidget *w : {static_cast<QWidget *>(Form1->Button1), static_cast<QWidget *>(Form1->Button2)})
             add(w->objectName(), w, w->rect().adjusted(3, 3, -3, -3));
         for (QWidget *w : {Form1->Label1, Form1->Label3})
@@ -172,7 +172,7 @@ void TestReadability::everyTextMeetsAA()
         }
         const QImage image = Form1->grab().toImage();
         if (!shots.isEmpty())
-            image.save(QDir(shots).filePath(QStringLiteral("%1-page%2.png").arg(QTest::currentDataTag()).arg(page + 1)));
+            image.save(QDir(shots).filePath(QStringLiteral("%1-page%2.png").arg(QString::fromLatin1(QTest::currentDataTag())).arg(page + 1)));
         for (const Area &a : std::as_const(areas)) {
             const Seen seen = look(image, a.rect);
             const double needed = velmora::minimumContrast(a.pixels, false);
@@ -192,7 +192,7 @@ void TestReadability::everyTextMeetsAA()
     const QRect line = Form1->Memo1->cursorRect(first);
     const QImage image = Form1->grab().toImage();
     if (!shots.isEmpty())
-        image.save(QDir(shots).filePath(QStringLiteral("%1-reading.png").arg(QTest::currentDataTag())));
+        image.save(QDir(shots).filePath(QStringLiteral("%1-reading.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
     const Seen mark = look(image, inForm(Form1->Memo1->viewport(), QRect(line.right() + 1, line.top() + 2, 200, line.height() - 4)));
     qInfo("reading mark: %s on %s, %.2f:1", qPrintable(mark.text.name()), qPrintable(mark.background.name()), mark.ratio);
     if (mark.ratio < 4.5)

@@ -34,7 +34,7 @@ QString markedText(const QPlainTextEdit *pane)
 {
     QString marked;
     for (const QTextEdit::ExtraSelection &s : pane->extraSelections())
-        if (s.format.background().color() == QColor(0xCD, 0xE8, 0xD9) || s.format.background().color() == QColor(0x1F, 0x4A, 0x35))
+        if (velmora::isReadingMark(s))
             marked += s.cursor.selectedText();
     return marked;
 }
@@ -106,7 +106,7 @@ void TestReadAloud::initTestCase()
 
 void TestReadAloud::init()
 {
-    QVERIFY(formfixture::create(true));
+    QVERIFY(formfixture::create(true, formfixture::StartScript::Simplified));
     m_engines.clear();
     m_initial = SpeechEngine::State::Ready;
     m_voices = FakeSpeechEngine::mandarin();
@@ -604,7 +604,7 @@ void TestReadAloud::mandarinVoicesOnly()
     // Variants are offered only when there is no plain voice.
     m_voices = {{"Chinese (Mandarin, latin as English)+Annie", QLocale::c()}};
     formfixture::destroy();
-    QVERIFY(formfixture::create(true));
+    QVERIFY(formfixture::create(true, formfixture::StartScript::Simplified));
     reader()->setEngineFactory([this] {
         auto *e = new FakeSpeechEngine(SpeechEngine::State::Ready, m_voices);
         m_engines.append(e);
@@ -777,7 +777,7 @@ void TestReadAloud::formReadsWithTheEngineItIsGiven()
         ++made;
         return new FakeSpeechEngine(SpeechEngine::State::Connecting);
     });
-    QVERIFY(formfixture::create(true));
+    QVERIFY(formfixture::create(true, formfixture::StartScript::Simplified));
     QTimer::singleShot(100, [] {
         if (QWidget *menu = QApplication::activePopupWidget())
             menu->close();
@@ -790,7 +790,7 @@ void TestReadAloud::formReadsWithTheEngineItIsGiven()
     // None chosen: reading aloud says at once that there is nothing to read with.
     formfixture::destroy();
     velmora::Application::setSpeechEngines({});
-    QVERIFY(formfixture::create(true));
+    QVERIFY(formfixture::create(true, formfixture::StartScript::Simplified));
     showSample(0);
     press(Qt::Key_F5);
     QCOMPARE(reader()->state(), ReadAloud::State::Idle);

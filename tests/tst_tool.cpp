@@ -2,6 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "codepage.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -156,6 +158,8 @@ private slots:
     void importNamesWhatIsLeftOutOfStep();
     void checkReadsThePlanOnDisk_data();
     void checkReadsThePlanOnDisk();
+    void checkNamesFormFaults_data();
+    void checkNamesFormFaults();
     void checkNamesTheBadByte_data();
     void checkNamesTheBadByte();
     void importOnAFullDisk_data();
@@ -378,11 +382,13 @@ void TestTool::import()
     const QString content = makeTree(dir);
     // One line per line, each closed by its break: what show writes.
     writeFile(dir.filePath(QStringLiteral("draft.txt")),
-              "\xEF\xBB\xBF皮肤\r\n　　\n　　养生€\n　　\n\n\n");
+              "\xEF\xBB\xBF皮肤\r\n　　\n　　养生€\n　　参考：中国居民膳食指南（2022）\n　　\n\n\n");
     const Run run = tool({QStringLiteral("--tree"), dir.path(), QStringLiteral("import"), QStringLiteral("9"),
                           dir.filePath(QStringLiteral("draft.txt"))});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const QByteArray stored("\xC6\xA4\xB7\xF4<br>\xA1\xA1\xA1\xA1<br>\xA1\xA1\xA1\xA1\xD1\xF8\xC9\xFA\x80<br>"
+                            "\xA1\xA1\xA1\xA1\xB2\xCE\xBF\xBC\xA3\xBA\xD6\xD0\xB9\xFA\xBE\xD3\xC3\xF1\xC9\xC5\xCA\xB3"
+                            "\xD6\xB8\xC4\xCF\xA3\xA8" "2022" "\xA3\xA9<br>"
                             "\xA1\xA1\xA1\xA1<br><br>");
     const QString target = QDir(content).absoluteFilePath(QStringLiteral("RESOURCE_9.txt"));
     QCOMPARE(readFile(target), stored);
@@ -390,7 +396,7 @@ void TestTool::import()
 
     // What import stores, convert shows as the reader would: the draft again.
     const Run shown = tool({QStringLiteral("convert"), target});
-    QCOMPARE(shown.out, QByteArray("皮肤\r\n　　\r\n　　养生€\r\n　　\r\n\r\n\r\n"));
+    QCOMPARE(shown.out, QByteArray("皮肤\r\n　　\r\n　　养生€\r\n　　参考：中国居民膳食指南（2022）\r\n　　\r\n\r\n\r\n"));
 }
 
 void TestTool::importRefuses_data()
@@ -426,6 +432,8 @@ void TestTool::importRefuses_data()
     QTest::newRow("a title the plan does not have")
         << five << QByteArray("别的标题\n　　\n　　正文。\n　　\n\n\n") << QString()
         << QByteArray("RESOURCE_5: contents row: row 5 reads \"身体发出的求救信号\", expected \"别的标题\"");
+    QTest::newRow("no sources line") << five << QByteArray("身体发出的求救信号\n　　\n　　正文。\n　　\n\n\n") << QString()
+                                     << QByteArray("RESOURCE_5: sources line: the last line must be the sources line");
     QTest::newRow("a heading listing too few")
         << QStringLiteral("8") << QByteArray("第二章增强自身排毒功能\n　　\n　　本章包括内容如下：\n　　皮肤\n　　\n\n\n")
         << QString() << QByteArray("RESOURCE_8: heading contents");
@@ -571,6 +579,52 @@ void TestTool::checkReadsThePlanOnDisk()
     QCOMPARE(run.exitCode, exitCode);
     const QByteArray &where = exitCode == 0 ? run.out : run.err;
     QVERIFY2(where.contains(said), run.err.constData());
+}
+
+void TestTool::checkNamesFormFaults_data()
+{
+    QTest::addColumn<QList<int>>("entries"); // each replaced by a small sub-entry of these lines
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("said");
+    const QString sources = QStringLiteral("参考：中国居民膳食指南（2022）");
+    const QString a = QStringLiteral("成年人每天吃盐不超过五克，酱油咸菜里的盐也都要算在内。");
+    QTest::newRow("no sources line")
+        << QList<int>{5} << QStringList{"正文。"}
+        << QByteArray("RESOURCE_5: sources line: the last line must be the sources line \"参考：…\", not \"正文。\"\n");
+    QTest::newRow("six inline references")
+        << QList<int>{5} << QStringList{QStringLiteral("详见《皮肤》。").repeated(6), sources}
+        << QByteArray("RESOURCE_5: cross-references: 6 inline \"详见《\", at most 5; gather the others in a line "
+                      "\"相关条目：《…》《…》\" right before the sources line\n");
+    QTest::newRow("a title gathered twice")
+        << QList<int>{5} << QStringList{"正文。", "相关条目：《皮肤》《皮肤》", sources}
+        << QByteArray("RESOURCE_5: cross-references: line 4: the gathered line lists 《皮肤》 more than once\n");
+    QTest::newRow("a sentence twice in an entry")
+        << QList<int>{5} << QStringList{a + a, sources}
+        << QStringLiteral("RESOURCE_5: repeated sentence: \"%1\" 2 times in this entry\n").arg(a).toUtf8();
+    QTest::newRow("a sentence in four entries")
+        << QList<int>{5, 6, 7, 9} << QStringList{a, sources}
+        << QStringLiteral("RESOURCE_7: sentence in many entries: \"%1\" is in 4 entries (5, 6, 7, 9), at most 3\n")
+               .arg(a)
+               .toUtf8();
+}
+
+// Each rule of the handbook's form, as check reports it: entry, rule, what is wrong.
+void TestTool::checkNamesFormFaults()
+{
+    QFETCH(QList<int>, entries);
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, said);
+    QTemporaryDir dir;
+    const QDir content(makeTree(dir));
+    QString text = QStringLiteral("标题<br>　　");
+    for (const QString &line : std::as_const(lines))
+        text += QStringLiteral("<br>　　") + line;
+    text += QStringLiteral("<br>　　<br><br>");
+    for (int n : entries)
+        writeFile(content.filePath(QStringLiteral("RESOURCE_%1.txt").arg(n)), velmora::cp936::encode(text).value());
+    const Run run = tool({QStringLiteral("check"), content.path()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(said), run.err.constData());
 }
 
 void TestTool::checkNamesTheBadByte_data()

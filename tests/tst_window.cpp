@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -77,6 +78,8 @@ private slots:
 
     void controls_data();
     void controls();
+    void controlsInsideAndApart();
+    void readingOrder();
     void textsFit();
     void windowFrame();
     void initialTexts();
@@ -135,50 +138,128 @@ void TestWindow::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<int>("fontPixels");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("PageControl1") << "PageControl1" << "Form1" << QRect(0, 0, 761, 550) << 15 << "";
-    QTest::newRow("ListBox1") << "ListBox1" << "TabSheet1" << QRect(0, 0, 193, 512) << 15 << "";
-    QTest::newRow("Memo1") << "Memo1" << "TabSheet1" << QRect(193, 0, 560, 512) << 19 << "";
-    QTest::newRow("GroupBox1") << "GroupBox1" << "TabSheet3" << QRect(0, 0, 753, 512) << 15 << "";
-    QTest::newRow("Memo2") << "Memo2" << "GroupBox1" << QRect(2, 22, 749, 488) << 15 << "";
-    QTest::newRow("Label2") << "Label2" << "TabSheet2" << QRect(288, 136, 191, 20) << 15
-                            << "Tarsilo " VELMORA_HOST;
-    QTest::newRow("Label4") << "Label4" << "TabSheet2" << QRect(96, 232, 622, 21) << 16
+    QTest::newRow("PageControl1") << "PageControl1" << "Form1" << 15 << "";
+    QTest::newRow("ListBox1") << "ListBox1" << "TabSheet1" << 15 << "";
+    QTest::newRow("Memo1") << "Memo1" << "TabSheet1" << 19 << "";
+    QTest::newRow("GroupBox1") << "GroupBox1" << "TabSheet3" << 15 << "";
+    QTest::newRow("Memo2") << "Memo2" << "GroupBox1" << 15 << "";
+    QTest::newRow("Label2") << "Label2" << "TabSheet2" << 15 << "Tarsilo " VELMORA_HOST;
+    QTest::newRow("Label4") << "Label4" << "TabSheet2" << 16
                             << "百度搜索无耻封杀降权 " VELMORA_HOST " 请使用其他搜索引擎查询本站更多的实用信息。";
-    QTest::newRow("Label1") << "Label1" << "Form1" << QRect(24, 554, 65, 19) << 13 << "排毒养生品";
-    QTest::newRow("Label3") << "Label3" << "Form1" << QRect(168, 552, 75, 20) << 15 << "排毒养颜品";
-    QTest::newRow("Edit_SoftVer") << "Edit_SoftVer" << "Form1" << QRect(446, 546, 121, 28) << 15
-                                  << "1.0.20131129";
-    QTest::newRow("Button2") << "Button2" << "Form1" << QRect(588, 550, 75, 25) << 15 << "软件更新";
-    QTest::newRow("Button1") << "Button1" << "Form1" << QRect(678, 550, 75, 25) << 15 << "退出";
-    QTest::newRow("StatusBar1") << "StatusBar1" << "Form1" << QRect(0, 579, 761, 19) << 15 << "";
+    QTest::newRow("Label1") << "Label1" << "Form1" << 13 << "排毒养生品";
+    QTest::newRow("Label3") << "Label3" << "Form1" << 15 << "排毒养颜品";
+    QTest::newRow("Edit_SoftVer") << "Edit_SoftVer" << "Form1" << 15 << "1.0.20131129";
+    QTest::newRow("Button2") << "Button2" << "Form1" << 15 << "软件更新";
+    QTest::newRow("Button1") << "Button1" << "Form1" << 15 << "退出";
+    QTest::newRow("StatusBar1") << "StatusBar1" << "Form1" << 15 << "";
 }
 
 void TestWindow::controls()
 {
     QFETCH(QString, name);
     QFETCH(QString, parent);
-    QFETCH(QRect, geometry);
     QFETCH(int, fontPixels);
     QFETCH(QString, text);
 
     auto *w = form()->findChild<QWidget *>(name);
     QVERIFY(w);
-    // Pages are laid out when they are shown.
-    for (int page = 0; page < form()->PageControl1->count(); ++page)
-        if (form()->PageControl1->widget(page)->isAncestorOf(w))
-            form()->PageControl1->setCurrentIndex(page);
-    QApplication::processEvents();
     QCOMPARE(w->parentWidget()->objectName(), parent);
-    QCOMPARE(w->geometry(), geometry);
     QCOMPARE(w->font().family(), QStringLiteral("微软雅黑"));
     QCOMPARE(w->font().pixelSize(), fontPixels);
     QVERIFY(!w->font().bold() && !w->font().italic());
     if (!text.isEmpty())
         QCOMPARE(w->property("text").toString(), text);
+}
+
+namespace {
+
+// Where a control shows what it holds, in its parent's coordinates: a tab
+// widget's frame may pass under the row below it, its page may not.
+QRect shownRect(const QWidget *w)
+{
+    if (auto *tabs = qobject_cast<const QTabWidget *>(w); tabs && tabs->currentWidget()) {
+        const QWidget *page = tabs->currentWidget();
+        return QRect(page->mapTo(w->parentWidget(), QPoint(0, 0)), page->size());
+    }
+    return w->geometry();
+}
+
+QString describe(const QWidget *w)
+{
+    const QRect r = shownRect(w);
+    return QStringLiteral("%1 (%2,%3 %4x%5)").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+void TestWindow::controlsInsideAndApart()
+{
+    // Every page laid out as the reader would see it, then each control
+    // must lie whole inside its parent and clear of its visible siblings.
+    for (int page = 0; page < form()->PageControl1->count(); ++page) {
+        form()->PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        const QList<QWidget *> all = form()->findChildren<QWidget *>();
+        int checked = 0;
+        for (QWidget *w : all) {
+            if (w->objectName().isEmpty() || !w->isVisible() || w->size().isEmpty() || !w->parentWidget()
+                || w->isWindow())
+                continue;
+            if (w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QVERIFY2(w->parentWidget()->rect().contains(w->geometry()),
+                     qPrintable(describe(w) + QStringLiteral(" outside ") + describe(w->parentWidget())));
+            for (QWidget *other : all) {
+                if (other == w || other->parentWidget() != w->parentWidget() || !other->isVisible()
+                    || other->objectName().isEmpty() || other->objectName().startsWith(QLatin1String("qt_"))
+                    || other->isWindow())
+                    continue;
+                QVERIFY2(!shownRect(w).intersects(shownRect(other)),
+                         qPrintable(describe(w) + QStringLiteral(" overlaps ") + describe(other)));
+            }
+            ++checked;
+        }
+        QVERIFY(checked >= 8);
+    }
+}
+
+void TestWindow::readingOrder()
+{
+    // What the reader meets, in order: the pages above one row of links and
+    // buttons, the status bar below; left to right along the row.
+    auto left = [](QWidget *a, QWidget *b) { return shownRect(a).right() < shownRect(b).left(); };
+    auto above = [](QWidget *a, QWidget *b) { return shownRect(a).bottom() < shownRect(b).top(); };
+    QList<QWidget *> row;
+    for (QWidget *w : {static_cast<QWidget *>(form()->Label1), static_cast<QWidget *>(form()->Label3),
+                       static_cast<QWidget *>(form()->Edit_SoftVer), static_cast<QWidget *>(form()->Button2),
+                       static_cast<QWidget *>(form()->Button1)})
+        if (w->isVisibleTo(form()))
+            row << w;
+    QVERIFY(row.size() >= 4);
+    for (int page = 0; page < form()->PageControl1->count(); ++page) {
+        form()->PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            QVERIFY2(above(form()->PageControl1, row[i]), qPrintable(describe(row[i])));
+            QVERIFY2(above(row[i], form()->StatusBar1), qPrintable(describe(row[i])));
+            if (i > 0)
+                QVERIFY2(left(row[i - 1], row[i]), qPrintable(describe(row[i - 1]) + u' ' + describe(row[i])));
+        }
+    }
+    // The contents list beside the reading pane, left to right, the same height.
+    form()->PageControl1->setCurrentWidget(form()->TabSheet1);
+    QVERIFY(form()->ListBox1->geometry().right() < form()->Memo1->geometry().left());
+    QCOMPARE(form()->ListBox1->geometry().top(), form()->Memo1->geometry().top());
+    QCOMPARE(form()->ListBox1->height(), form()->Memo1->height());
+    // The About page reads top to bottom: site, search note, keys, versions.
+    form()->PageControl1->setCurrentWidget(form()->TabSheet2);
+    QApplication::processEvents();
+    QVERIFY(above(form()->Label2, form()->Label4));
+    QVERIFY(above(form()->Label4, form()->Label5));
+    QVERIFY(above(form()->Label5, form()->Label6));
 }
 
 void TestWindow::textsFit()

@@ -16,3 +16,17 @@ start_xvfb() {
     echo "could not start Xvfb on :$n" >&2
     return 1
 }
+
+# Waits up to SECONDS (60 unless given) for the reader's window on $DISPLAY;
+# sets wid and, from its geometry, X, Y, WIDTH and HEIGHT.
+reader_window() {
+    wid=$(timeout "${1:-60}" xdotool search --sync --onlyvisible --name '^Velmora' | head -1) || true
+    [ -n "$wid" ] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+}
+
+# A Wine check before this one may have left the prefix's server up, tied to
+# a display that is gone: wait for it to end. Usage: wine_settle WINE_RUN
+wine_settle() {
+    WINEPREFIX=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$1") wineserver -w || true
+}

@@ -57,6 +57,6 @@ for n in range(1, 102):
     (out / f"RESOURCE_{n}.txt").write_text(convert(text), encoding="utf-8")
 (out / "contents.txt").write_text(convert((root / "content" / "contents.txt").read_text(encoding="utf-8")),
                                   encoding="utf-8")
-strings = [s.text for s in ET.parse(root / "src" / "window" / "Unit1.ui").iter("string")
+strings = [s.text for s in ET.parse(root / "src" / "window" / "form" / "Unit1.ui").iter("string")
            if s.text and s.get("notr") != "true" and re.search("[\u4e00-\u9fff]", s.text)]
 (out / "window.txt").write_text(convert("\n\n".join(strings)), encoding="utf-8")

@@ -33,8 +33,8 @@ if [ ! -f "$locales/zh_CN.UTF-8/LC_CTYPE" ]; then
 fi
 export LOCPATH="$locales" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 
-WINEPREFIX=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$wine_run") wineserver -w || true
 . "$here/../tests/xvfb.sh"
+wine_settle "$wine_run"
 start_xvfb 1280x800
 export QT_QPA_PLATFORM=windows
 "$wine_run" "$tst" layoutUnchanged || fail "the About page's key list does not fit in zh_CN (above)"
@@ -42,10 +42,8 @@ export QT_QPA_PLATFORM=windows
 unset QT_QPA_PLATFORM
 "$wine_run" "$exe" &
 app_pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velmora' | head -1)
-[ -n "$wid" ] || fail "no Velmora window"
+reader_window || fail "no Velmora window"
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$wid")"
 xdotool mousemove $((X + 270)) $((Y + 17)) click 1 # 关于
 sleep 1.5
 import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" "$shots/about-zh_CN.png"

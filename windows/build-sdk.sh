@@ -13,7 +13,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 QT_VERSION=6.4.2
 TRIPLE=x86_64-w64-mingw32
 CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/velmora
-SDK=$CACHE/qt-$QT_VERSION-$TRIPLE-gcc12-posix
+# Only what the edition links and loads; "lean" keeps it apart from the fuller
+# SDK that earlier versions of this script built into the same cache.
+FLAVOUR=lean
+SDK=$CACHE/qt-$QT_VERSION-$TRIPLE-gcc12-posix-$FLAVOUR
 say() { printf 'velmora: %s\n' "$*" >&2; }
 
 if [ -f "$SDK/.complete" ]; then
@@ -31,7 +34,7 @@ if [ -f "$SDK/.complete" ]; then
 fi
 
 say "building Qt $QT_VERSION for Windows into $SDK"
-say "the first build takes about half an hour on two cores; later runs reuse it"
+say "the first build takes half an hour to an hour on two cores; later runs reuse it"
 mkdir -p "$CACHE/apt/lists/partial" "$CACHE/src"
 # A private apt configuration, so the system's sources stay as they are: the
 # archives the machine's own apt entries name, as source entries.
@@ -74,11 +77,27 @@ elif ! patch -d "$src" -p1 -R -s --dry-run <"$fix" >/dev/null 2>&1; then
     exit 1
 fi
 
-# Without OpenGL (the Windows plugin draws without it), SQL, D-Bus, Network or
-# ICU; no tablet events (Debian's sources lack wintab).
+# The edition links Core, Gui, Widgets, PrintSupport and (its tests) Test, and
+# loads the windows platform plugin, the windowsvista style and, in the tests,
+# offscreen. None of these use Concurrent, Xml, Sql, Network or D-Bus; its
+# images are PNGs, which Gui reads itself, so no image-format plugins (nor the
+# bundled libjpeg); the Direct2D platform plugin (direct2d1_1) is a second
+# Windows platform it never asks for, while Gui's Direct2D feature stays on:
+# Gui builds its DirectWrite font engine only with it, and PrintSupport's
+# Windows print engine does not link without that engine. The Windows plugin
+# draws without OpenGL (so no OpenGL modules either); no ICU, and no tablet
+# events (Debian's sources lack wintab). Within the modules it links: no MDI
+# area, Markdown (bundled md4c) or ODF writer, none of which it uses. Graphics
+# view stays: print preview (QPrintPreviewWidget, QPrintPreviewDialog) draws
+# its pages with it, and Qt leaves both out without it.
 features=(-DFEATURE_opengl=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_network=OFF
-          -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF)
-build=$CACHE/build-qtbase-$QT_VERSION-$TRIPLE
+          -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF
+          -DFEATURE_imageformatplugin=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+          -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF
+          -DFEATURE_graphicsview=ON -DFEATURE_printpreviewwidget=ON -DFEATURE_printpreviewdialog=ON
+          -DFEATURE_mdiarea=OFF -DFEATURE_textmarkdownreader=OFF
+          -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF)
+build=$CACHE/build-qtbase-$QT_VERSION-$TRIPLE-$FLAVOUR
 host=/usr/lib/x86_64-linux-gnu/cmake
 cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \

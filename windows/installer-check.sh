@@ -77,11 +77,9 @@ say "Apps & Features entry: $(wine reg query "$key" 2>/dev/null | tr -d '\r' | g
 say "starting the installed program"
 wine "$dir_win\\velmora.exe" &
 app_pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velmora' | head -1)
-[ -n "$wid" ] || fail "no Velmora window"
+reader_window || fail "no Velmora window"
 title=$(xdotool getwindowname "$wid")
 [ "$title" = Velmora1.0.20131129 ] || fail "window title is '$title'"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" = 761 ] && [ "$HEIGHT" = 598 ] || fail "window is ${WIDTH}x$HEIGHT, not 761x598"
 say "window '$title' ${WIDTH}x$HEIGHT at $X,$Y"
 shot() { sleep 1; import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" "$shots/$1.png"; say "screenshot $shots/$1.png"; }

@@ -24,9 +24,7 @@ unset QT_QPA_PLATFORM
 "$wine_run" "$exe" &
 app_pid=$!
 
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velmora' | head -1)
-[ -n "$wid" ] || { echo "links-check: FAIL: no Velmora window"; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+reader_window || { echo "links-check: FAIL: no Velmora window"; exit 1; }
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
 
 expect=("http://$host/?qq=VelmoraTome1.0.20131129"

@@ -29,9 +29,7 @@ start_xvfb 1280x800
 
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 reg() { "$wine_run" reg "$@" >/dev/null 2>&1 || { echo "sapi-check: reg $* failed"; return 1; }; }
-# A test before this one may have left the prefix's server up, tied to a
-# display that is gone: wait for it to end first.
-WINEPREFIX=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$wine_run") wineserver -w || true
+wine_settle "$wine_run"
 
 clsid='HKLM\Software\Classes\CLSID\{96749377-3391-11D2-9EE3-00C04F797396}\InprocServer32'
 tokens='HKLM\Software\Microsoft\Speech\Voices\Tokens'
@@ -90,9 +88,7 @@ rm -f "$calls"
 unset QT_QPA_PLATFORM
 VELMORA_SAPI_MS=2500 "$wine_run" "$exe" &
 app_pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velmora' | head -1)
-[ -n "$wid" ] || fail "no Velmora window"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+reader_window || fail "no Velmora window"
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" "$shots/$1.png"; echo "sapi-check: screenshot $shots/$1.png"; }
 xdotool mousemove $((X + 60)) $((Y + 45)) click 1
 sleep 0.5

@@ -20,26 +20,12 @@ client=${3:?}
 src=${4:?}
 host=${5:?}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
 entry=9
-
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/../tests/sandbox.sh"
+SANDBOX_PIDS=app_pid
+sandbox_start
 fail() { echo "uia-check: FAIL: $*"; exit 1; }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
-mkdir "$work/bin"
-cat >"$work/bin/xdg-open" <<STAND_IN
-#!/bin/sh
-printf '%s\n' "\$1" >>"$work/opened.txt"
-STAND_IN
-chmod +x "$work/bin/xdg-open"
-: >"$work/opened.txt"
-export PATH="$work/bin:$PATH"
 
 # The contents rows, and entry 9 as the pane gives it to screen readers (a
 # key-point bullet as an ideographic space, an empty indent line as breaks).
@@ -60,17 +46,14 @@ for line in text.split("\n"):
 open(sys.argv[2], "w", encoding="utf-8", newline="\n").write("\n".join(lines))
 PY
 
-# A test before this one may have left the prefix's server up on a display that is gone.
-WINEPREFIX=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$wine_run") wineserver -w || true
 . "$here/../tests/xvfb.sh"
+wine_settle "$wine_run"
 start_xvfb 1280x800
 unset QT_QPA_PLATFORM
 "$wine_run" "$exe" &
 app_pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velmora' | head -1)
-[ -n "$wid" ] || fail "no Velmora window"
+reader_window || fail "no Velmora window"
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$wid")"
 
 status=0
 timeout 120 "$wine_run" "$client" tree "$(winpath "$work/rows.txt")" "$entry" | tee "$work/tree.txt" || status=1

@@ -6,7 +6,9 @@
 
 #include "codepage.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringConverter>
 #include <QXmlStreamReader>
 
@@ -64,6 +66,53 @@ QString headingRow(const Section &section)
 QStringList storedLines(const QByteArray &bytes)
 {
     return cp936::decode(bytes).split(Mark);
+}
+
+QStringList sentencesOf(QStringView line)
+{
+    static const QString ends = QStringLiteral("。！？；");
+    QStringList out;
+    auto take = [&](QStringView piece) {
+        piece = piece.trimmed();
+        if (!piece.isEmpty())
+            out.append(piece.toString());
+    };
+    // The bullet marks a key point's line, so only a line starts with one.
+    line = line.trimmed();
+    if (line.startsWith(u"· "))
+        line = line.sliced(2);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (ends.contains(line[i])) {
+            take(line.sliced(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    take(line.sliced(start));
+    return out;
+}
+
+int sentenceLength(QStringView sentence)
+{
+    int n = 0;
+    for (const char32_t c : sentence.toUcs4()) {
+        switch (QChar::category(c)) {
+        case QChar::Punctuation_Connector:
+        case QChar::Punctuation_Dash:
+        case QChar::Punctuation_Open:
+        case QChar::Punctuation_Close:
+        case QChar::Punctuation_InitialQuote:
+        case QChar::Punctuation_FinalQuote:
+        case QChar::Punctuation_Other:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            break;
+        default:
+            ++n;
+        }
+    }
+    return n;
 }
 
 QString Problem::toString() const
@@ -220,11 +269,178 @@ void checkHeading(int entry, const QStringList &lines, const QMap<int, QByteArra
                         .arg(section.subEntryCount)});
 }
 
+// A line as a problem quotes it: without its indent, and cut short.
+QString quoted(QStringView line)
+{
+    constexpr qsizetype Most = 40;
+    line = line.trimmed();
+    if (line.size() <= Most)
+        return QStringLiteral("\"%1\"").arg(line);
+    qsizetype n = Most;
+    if (line[n - 1].isHighSurrogate())
+        --n;
+    return QStringLiteral("\"%1…\"").arg(line.first(n));
+}
+
+struct LongSentences
+{
+    QStringList keys;         // without the closing mark, in text order, repeats kept
+    QHash<QString, QString> text; // a key's first sentence as written
+};
+
+// The long sentences of an entry's prose: every line but the sources and
+// gathered lines.
+LongSentences longSentences(const QStringList &lines)
+{
+    static const QString ends = QStringLiteral("。！？；");
+    LongSentences out;
+    for (const QString &line : lines) {
+        if (line.startsWith(SourcesPrefix) || line.startsWith(GatheredPrefix))
+            continue;
+        for (const QString &sentence : sentencesOf(line)) {
+            QString key = sentence;
+            if (ends.contains(key.back()))
+                key.chop(1);
+            if (sentenceLength(key) < LongSentence)
+                continue;
+            if (!out.text.contains(key))
+                out.text.insert(key, sentence);
+            out.keys.append(key);
+        }
+    }
+    return out;
+}
+
+// Which entries hold each long sentence, in entry order.
+using SentenceIndex = QHash<QString, QList<int>>;
+
+SentenceIndex indexSentences(const QMap<int, QByteArray> &texts)
+{
+    SentenceIndex index;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        const QStringList keys = longSentences(storedLines(*it)).keys;
+        for (const QString &key : QSet<QString>(keys.cbegin(), keys.cend()))
+            index[key].append(it.key());
+    }
+    return index;
+}
+
+void checkSentences(int entry, const QStringList &lines, const SentenceIndex &index, QList<Problem> &out)
+{
+    const LongSentences sentences = longSentences(lines);
+    QStringList seen;
+    for (const QString &key : sentences.keys) {
+        if (seen.contains(key))
+            continue;
+        seen.append(key);
+        const QString &sentence = sentences.text.value(key);
+        if (const qsizetype times = sentences.keys.count(key); times > 1)
+            out.append({entry, QStringLiteral("repeated sentence"),
+                        QStringLiteral("\"%1\" %2 times in this entry").arg(sentence, QString::number(times))});
+        const QList<int> holders = index.value(key);
+        if (holders.size() > MaxEntriesPerSentence) {
+            QStringList numbers;
+            for (int n : holders)
+                numbers.append(QString::number(n));
+            out.append({entry, QStringLiteral("sentence in many entries"),
+                        QStringLiteral("\"%1\" is in %2 entries (%3), at most %4")
+                            .arg(sentence, QString::number(holders.size()), numbers.join(QStringLiteral(", ")),
+                                 QString::number(MaxEntriesPerSentence))});
+        }
+    }
+}
+
+// The sources line closing a sub-entry, and the cross-references of its
+// running text.
+void checkSubEntryForm(int entry, const QStringList &lines, QList<Problem> &out)
+{
+    auto blank = [](const QString &line) { return line.trimmed().isEmpty(); };
+    qsizetype end = lines.size();
+    const qsizetype afterword = entry == EntryCount ? lines.indexOf(AfterwordHeading.toString()) : -1;
+    if (afterword >= 0)
+        end = afterword;
+    qsizetype last = end - 1;
+    while (last >= 0 && blank(lines[last]))
+        --last;
+    qsizetype sources = -1;
+    if (last >= 1 && lines[last].startsWith(SourcesPrefix)) {
+        sources = last;
+    } else if (last >= 1) {
+        const QString where = afterword >= 0
+            ? QStringLiteral("the last line before \"%1\"").arg(AfterwordHeading.trimmed())
+            : QStringLiteral("the last line");
+        out.append({entry, QStringLiteral("sources line"),
+                    QStringLiteral("%1 must be the sources line \"%2…\", not %3")
+                        .arg(where, SourcesPrefix.trimmed(), quoted(lines[last]))});
+    }
+
+    const qsizetype gathered = sources > 0 && lines[sources - 1].startsWith(GatheredPrefix) ? sources - 1 : -1;
+    qsizetype inlineCount = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == gathered)
+            continue;
+        inlineCount += lines[i].count(InlineReference);
+        if (lines[i].startsWith(GatheredPrefix))
+            out.append({entry, QStringLiteral("cross-references"),
+                        QStringLiteral("line %1: the gathered line \"%2…\" must stand right before the sources line")
+                            .arg(i + 1)
+                            .arg(GatheredPrefix.trimmed())});
+    }
+    if (inlineCount > MaxInlineReferences)
+        out.append({entry, QStringLiteral("cross-references"),
+                    QStringLiteral("%1 inline \"%2\", at most %3; gather the others in a line \"%4《…》《…》\" "
+                                   "right before the sources line")
+                        .arg(inlineCount)
+                        .arg(InlineReference)
+                        .arg(MaxInlineReferences)
+                        .arg(GatheredPrefix.trimmed())});
+    if (gathered < 0)
+        return;
+
+    static const QRegularExpression titles(QStringLiteral("^(《[^《》]+》)+$"));
+    static const QRegularExpression title(QStringLiteral("《([^《》]+)》"));
+    const QString list = lines[gathered].sliced(GatheredPrefix.size());
+    if (!titles.match(list).hasMatch()) {
+        out.append({entry, QStringLiteral("cross-references"),
+                    QStringLiteral("line %1: the gathered line must hold only titles, each in 《》: %2")
+                        .arg(gathered + 1)
+                        .arg(quoted(lines[gathered]))});
+        return;
+    }
+    QStringList seen, twice;
+    for (auto it = title.globalMatch(list); it.hasNext();) {
+        const QString t = it.next().captured(1);
+        if (seen.contains(t) && !twice.contains(t))
+            twice.append(t);
+        seen.append(t);
+    }
+    for (const QString &t : std::as_const(twice))
+        out.append({entry, QStringLiteral("cross-references"),
+                    QStringLiteral("line %1: the gathered line lists 《%2》 more than once").arg(gathered + 1).arg(t)});
+}
+
+QList<Problem> checkOne(int entry, const QByteArray &bytes, const QMap<int, QByteArray> &texts,
+                        const SentenceIndex &index)
+{
+    QList<Problem> out;
+    checkBytes(entry, bytes, out);
+    const QStringList lines = storedLines(bytes);
+    if (isHeading(entry)) {
+        checkHeading(entry, lines, texts, out);
+    } else {
+        checkSubEntry(entry, lines, out);
+        checkSubEntryForm(entry, lines, out);
+    }
+    checkSentences(entry, lines, index, out);
+    return out;
+}
+
 } // namespace
 
 QList<Problem> checkTexts(const QMap<int, QByteArray> &texts, const QStringList &strayNames)
 {
     QList<Problem> out;
+    const SentenceIndex index = indexSentences(texts);
     for (const QString &name : strayNames)
         out.append({0, QStringLiteral("naming"),
                     QStringLiteral("%1 is not RESOURCE_1 .. RESOURCE_%2").arg(name).arg(EntryCount)});
@@ -233,21 +449,16 @@ QList<Problem> checkTexts(const QMap<int, QByteArray> &texts, const QStringList 
             out.append({entry, QStringLiteral("count"), QStringLiteral("missing")});
             continue;
         }
-        out += checkEntry(entry, texts[entry], texts);
+        out += checkOne(entry, texts[entry], texts, index);
     }
     return out;
 }
 
 QList<Problem> checkEntry(int entry, const QByteArray &bytes, const QMap<int, QByteArray> &texts)
 {
-    QList<Problem> out;
-    checkBytes(entry, bytes, out);
-    const QStringList lines = storedLines(bytes);
-    if (isHeading(entry))
-        checkHeading(entry, lines, texts, out);
-    else
-        checkSubEntry(entry, lines, out);
-    return out;
+    QMap<int, QByteArray> set = texts;
+    set.insert(entry, bytes);
+    return checkOne(entry, bytes, set, indexSentences(set));
 }
 
 std::optional<QByteArray> storedFromDraft(QByteArrayView utf8, QString *error)

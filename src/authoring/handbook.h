@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -49,10 +50,37 @@ struct Problem
     QString toString() const;
 };
 
+// The handbook's form. A sub-entry's last non-blank line is its sources line;
+// entry 101 alone may close with an afterword under its own heading line, the
+// sources line then standing right before that heading. Cross-references in
+// the running text are few; the rest are gathered in one line of titles right
+// before the sources line, which does not count towards the limit.
+inline constexpr QStringView SourcesPrefix = u"\u3000\u3000参考：";
+inline constexpr QStringView GatheredPrefix = u"\u3000\u3000相关条目：";
+inline constexpr QStringView AfterwordHeading = u"\u3000\u3000写在最后";
+inline constexpr QStringView InlineReference = u"详见《";
+inline constexpr int MaxInlineReferences = 5;
+
+// No long sentence twice in one entry, nor in more than three entries. A
+// sentence runs up to and including 。！？ or ；, or to the line's end, and is
+// taken without the indent and a leading "· " bullet. Its length is counted
+// in code points without punctuation and spaces, so the wording alone
+// decides; sentences are compared without their closing mark, so "……。" and
+// "……；" are the same sentence. The sources and gathered lines are lists, not
+// prose, and are left out.
+inline constexpr int LongSentence = 20;
+inline constexpr int MaxEntriesPerSentence = 3;
+
+// The sentences of one line, each trimmed as above and with its closing mark.
+QStringList sentencesOf(QStringView line);
+// Code points other than punctuation and spaces.
+int sentenceLength(QStringView sentence);
+
 // Every rule the stored texts keep: 101 texts RESOURCE_1..RESOURCE_101 and no
 // other, the bytes (no mark, no control byte, valid and round-tripping code
-// page 936), "<br>" as the only markup, and the layouts of heading and
-// sub-entry texts. strayNames are stored names that match no entry number.
+// page 936), "<br>" as the only markup, the layouts of heading and sub-entry
+// texts, and the form above. strayNames are stored names that match no entry
+// number.
 QList<Problem> checkTexts(const QMap<int, QByteArray> &texts, const QStringList &strayNames);
 
 // The problems of one entry's own text: what checkTexts() reports for that

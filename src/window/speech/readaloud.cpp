@@ -21,11 +21,6 @@ namespace {
 // Tells the reading mark from other marks in the pane (search hits).
 constexpr int MarkProperty = QTextFormat::UserProperty + 0x52;
 
-bool isReadingMark(const QTextEdit::ExtraSelection &selection)
-{
-    return selection.format.boolProperty(MarkProperty);
-}
-
 QString rateText(double rate)
 {
     const int percent = int(std::lround(rate * 100));
@@ -57,6 +52,11 @@ public:
 };
 
 } // namespace
+
+bool isReadingMark(const QTextEdit::ExtraSelection &selection)
+{
+    return selection.format.boolProperty(MarkProperty);
+}
 
 ReadAloud::ReadAloud(QObject *parent) : QObject(parent)
 {

@@ -8,15 +8,19 @@
 #include "speechengine.h"
 
 #include <QObject>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QTimer>
 
 #include <functional>
 
-class QPlainTextEdit;
 class QWidget;
 
 namespace velmora {
+
+// Whether a mark in a pane is the reading mark (and not, say, a search hit).
+bool isReadingMark(const QTextEdit::ExtraSelection &selection);
 
 // Reads a text aloud one sentence at a time through a speech engine: in a
 // pane from the sentence the caret is in (or only the selection), marking the
