@@ -235,6 +235,8 @@ bench_tables() {
     echo
     bench/startup.sh "$BUILD_DIR" "${STARTUP_RUNS:-7}"
     echo
+    bench/startup-instructions.sh "$BUILD_DIR"
+    echo
     # The Windows edition's figure needs its build: ./dev.sh windows.
     if [ -f "$WINDOWS_BUILD_DIR/velmora-floor.exe" ]; then
         bench/startup-wine.sh "$WINDOWS_BUILD_DIR" "${STARTUP_RUNS:-7}"
@@ -244,7 +246,8 @@ bench_tables() {
 }
 
 cmd_bench() {
-    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}"
+    # valgrind's callgrind counts the start-up's instructions.
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${DESKTOP_TOOL_PACKAGES[@]}" valgrind
     build dev
     # Every ratio more than 10 % worse than the recorded ones is marked;
     # VELMORA_BENCH_RECORD=1 records this run's instead.

@@ -5,19 +5,22 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Start-up time and memory of the reader against a bare Qt window of the same
-# shape (the floor), both launched alternately under a private Xvfb, for each
-# CJK font set-up (only WenQuanYi Micro Hei, only Noto Sans CJK, both) at scale
-# 1 and 2. Prints a Markdown table of medians, ratios and goals.
+# shape (the floor) and against that window carrying every text of the
+# reader's first frame (the physical floor), all three launched in turn under
+# a private Xvfb, for each CJK font set-up (only WenQuanYi Micro Hei, only Noto
+# Sans CJK, both) at scale 1 and 2. Prints a Markdown table of medians, ratios
+# and goals.
 #   bench/startup.sh BUILD_DIR [RUNS]
 #
-# Both programs run as their first-paint probes (the same start-up as the
-# programs, see startup-probe.cpp and floor.cpp) with VELMORA_PROBE_STAY set:
+# All run as their first-paint probes (the same start-up as the programs,
+# see startup-probe.cpp and floor.cpp) with VELMORA_PROBE_STAY set:
 # they keep running and print the time their first frame was painted.
 set -euo pipefail
 build=$(cd "${1:?usage: startup.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-3}
 reader="$build/bench/velmora-startup-probe"
 floor="$build/bench/velmora-floor-probe"
+physical="$build/bench/velmora-physical-floor-probe"
 # Every build holds the Traditional editions.
 traditional=true
 
@@ -94,30 +97,35 @@ setups=()
 
 used="every entry, a search and its result"
 $traditional && used+=", Taiwan script"
-echo "Start-up and memory, reader against floor, $runs interleaved runs each (medians)"
+echo "Start-up and memory, reader against the floor and the physical floor, $runs interleaved runs each (medians)"
 echo
-echo "| fonts | scale | measure | reader | floor | ratio / difference | goal |"
-echo "|---|---|---|---|---|---|---|"
+echo "| fonts | scale | measure | reader | floor | physical floor | ratio / difference | ratio to physical floor | goal |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for setup in "${setups[@]}"; do
     name=${setup%%:*} fc=${setup#*:}
     for scale in 1 2; do
-        r_map=() f_map=() r_paint=() f_paint=() r_rss=() f_rss=() r_used=()
+        r_map=() f_map=() r_paint=() f_paint=() r_rss=() f_rss=() r_used=() p_map=() p_paint=() p_rss=()
         for i in $(seq "$runs"); do
-            # Alternate which goes first, so a drift in the machine's load
-            # falls on both.
-            if ((i % 2)); then order=(reader floor); else order=(floor reader); fi
+            # Rotate which goes first, so a drift in the machine's load falls
+            # on all three.
+            case $((i % 3)) in
+                1) order=(reader floor physical) ;;
+                2) order=(floor physical reader) ;;
+                0) order=(physical reader floor) ;;
+            esac
             for which in "${order[@]}"; do
-                if [ "$which" = reader ]; then prog=$reader; else prog=$floor; fi
+                prog=${!which}
                 launch "$prog" "$fc" "$scale"
                 sleep 1
                 rss=$(rss_kb "$pid")
-                if [ "$which" = reader ]; then
-                    r_map+=("$mapped_ms") r_paint+=("$paint_ms") r_rss+=("$rss")
-                    exercise "$scale"
-                    r_used+=("$(rss_kb "$pid")")
-                else
-                    f_map+=("$mapped_ms") f_paint+=("$paint_ms") f_rss+=("$rss")
-                fi
+                case $which in
+                    reader)
+                        r_map+=("$mapped_ms") r_paint+=("$paint_ms") r_rss+=("$rss")
+                        exercise "$scale"
+                        r_used+=("$(rss_kb "$pid")") ;;
+                    floor) f_map+=("$mapped_ms") f_paint+=("$paint_ms") f_rss+=("$rss") ;;
+                    physical) p_map+=("$mapped_ms") p_paint+=("$paint_ms") p_rss+=("$rss") ;;
+                esac
                 kill "$pid"; wait "$pid" 2>/dev/null || true
             done
         done
@@ -125,13 +133,15 @@ for setup in "${setups[@]}"; do
         rp=$(printf '%s\n' "${r_paint[@]}" | median) fp=$(printf '%s\n' "${f_paint[@]}" | median)
         rr=$(printf '%s\n' "${r_rss[@]}" | median) fr=$(printf '%s\n' "${f_rss[@]}" | median)
         ru=$(printf '%s\n' "${r_used[@]}" | median)
+        pm=$(printf '%s\n' "${p_map[@]}" | median) pp=$(printf '%s\n' "${p_paint[@]}" | median)
+        pr=$(printf '%s\n' "${p_rss[@]}" | median)
         awk -v n="$name" -v s="$scale" -v rm="$rm" -v fm="$fm" -v rp="$rp" -v fp="$fp" \
-            -v rr="$rr" -v fr="$fr" -v ru="$ru" -v used="$used" 'BEGIN {
+            -v rr="$rr" -v fr="$fr" -v ru="$ru" -v used="$used" -v pm="$pm" -v pp="$pp" -v pr="$pr" 'BEGIN {
             row = "| " n " | " s " | "
-            printf "%sstart to window mapped | %d ms | %d ms | %.2f | <= 1.2 %s |\n", row, rm, fm, rm / fm, rm <= 1.2 * fm ? "met" : "missed"
-            printf "%sstart to first paint | %d ms | %d ms | %.2f | <= 1.2 %s |\n", row, rp, fp, rp / fp, rp <= 1.2 * fp ? "met" : "missed"
-            printf "%sresident memory 1 s after mapping | %.1f MB | %.1f MB | %+.1f MB | <= +10 MB %s |\n", row, rr / 1024, fr / 1024, (rr - fr) / 1024, rr - fr <= 10240 ? "met" : "missed"
-            printf "%sresident memory after %s | %.1f MB | %.1f MB | %+.1f MB | <= +15 MB %s |\n", row, used, ru / 1024, fr / 1024, (ru - fr) / 1024, ru - fr <= 15360 ? "met" : "missed"
+            printf "%sstart to window mapped | %d ms | %d ms | %d ms | %.2f | %.2f | <= 1.2 %s |\n", row, rm, fm, pm, rm / fm, rm / pm, rm <= 1.2 * fm ? "met" : "missed"
+            printf "%sstart to first paint | %d ms | %d ms | %d ms | %.2f | %.2f | <= 1.2 %s |\n", row, rp, fp, pp, rp / fp, rp / pp, rp <= 1.2 * fp ? "met" : "missed"
+            printf "%sresident memory 1 s after mapping | %.1f MB | %.1f MB | %.1f MB | %+.1f MB | %+.1f MB | <= +10 MB %s |\n", row, rr / 1024, fr / 1024, pr / 1024, (rr - fr) / 1024, (rr - pr) / 1024, rr - fr <= 10240 ? "met" : "missed"
+            printf "%sresident memory after %s | %.1f MB | %.1f MB | — | %+.1f MB | — | <= +15 MB %s |\n", row, used, ru / 1024, fr / 1024, (ru - fr) / 1024, ru - fr <= 15360 ? "met" : "missed"
         }'
     done
 done

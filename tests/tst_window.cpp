@@ -336,7 +336,8 @@ void TestWindow::windowFrame()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QCOMPARE(velmora::ProductTag, QStringLiteral("VelmoraTome"));
-    QVERIFY(!form()->windowIcon().isNull());
+    // Set just after the first frame.
+    QTRY_VERIFY(!form()->windowIcon().isNull());
 
     // Three pages in their order, the first shown.
     auto *pages = form()->PageControl1;
@@ -576,26 +577,38 @@ void TestWindow::skinRestylesNamedKindsOnly()
     QVERIFY(skin->active());
     QVERIFY(!skin->isVisible());
     QCOMPARE(skin->disableTag(), 99);
-    const QString button = skin->section(QStringLiteral("xcButton"));
-    QVERIFY(!button.isEmpty());
-    QVERIFY(form()->Button1->styleSheet().contains(button));
-    QVERIFY(form()->Memo1->styleSheet().contains(skin->section(QStringLiteral("xcEdit"))));
-    QVERIFY(form()->Memo1->verticalScrollBar()->styleSheet().contains(skin->section(QStringLiteral("xcScrollbar"))));
-    QVERIFY(form()->PageControl1->styleSheet().contains(skin->section(QStringLiteral("xcTab"))));
+    // One style sheet, the window's: the controls keep none of their own.
     QVERIFY(form()->styleSheet().contains(QStringLiteral("#Form1 {")));
+    QVERIFY(!form()->styleSheet().contains(QStringLiteral("$form")));
+    QVERIFY(form()->Button1->styleSheet().isEmpty());
+    const auto kind = [](const QWidget *w) { return w->property(velmora::SkinData::kindProperty).toString(); };
+    QCOMPARE(kind(form()), QStringLiteral("form"));
+    QCOMPARE(kind(form()->Button2), QStringLiteral("xcButton"));
+    QCOMPARE(kind(form()->Memo1), QStringLiteral("xcEdit"));
+    QCOMPARE(kind(form()->Memo1->verticalScrollBar()), QStringLiteral("xcScrollbar"));
+    QCOMPARE(kind(form()->PageControl1), QStringLiteral("xcTab"));
     // Lists and labels are not among the kinds the skin is told to restyle.
-    QVERIFY(form()->ListBox1->styleSheet().isEmpty());
-    QVERIFY(form()->Label1->styleSheet().isEmpty());
+    QVERIFY(kind(form()->ListBox1).isEmpty());
+    QVERIFY(kind(form()->Label1).isEmpty());
+
+    // The skin's button border, on the left edge of a button without focus.
+    const auto edge = [] (QWidget *w) {
+        const QImage image = w->grab().toImage();
+        return image.pixelColor(0, image.height() / 2);
+    };
+    QCOMPARE(edge(form()->Button2), QColor(0x5f, 0x9e, 0x7f));
 
     // A control tagged with the disable tag keeps its own look.
     form()->Button2->setProperty("tag", 99);
     skin->apply();
-    QVERIFY(form()->Button2->styleSheet().isEmpty());
-    QVERIFY(form()->Button1->styleSheet().contains(button));
+    QVERIFY(kind(form()->Button2).isEmpty());
+    QCOMPARE(kind(form()->Button1), QStringLiteral("xcButton"));
+    QVERIFY(edge(form()->Button2) != QColor(0x5f, 0x9e, 0x7f));
 
     skin->setActive(false);
-    QVERIFY(form()->Button1->styleSheet().isEmpty());
-    QVERIFY(!form()->styleSheet().contains(QStringLiteral("$form")));
+    QVERIFY(kind(form()->Button1).isEmpty());
+    QVERIFY(!form()->styleSheet().contains(QStringLiteral("velmoraSkin")));
+    QVERIFY(form()->styleSheet().contains(QStringLiteral("#Form1 {")));
 }
 
 void TestWindow::hiddenEditNeverTakesFocus()

@@ -28,6 +28,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -66,12 +69,32 @@ TForm1::TForm1(QWidget *parent)
             [this] { Application::guard([this] { Label3Click(Label3); }); });
 
     setUpReadingAids();
+    // Every control is made: the skin joins the window's one style sheet
+    // before any of them is polished, so that each is styled once.
+    SkinData1->apply();
 }
 
 TForm1::~TForm1()
 {
     if (m_readAloud)
         m_readAloud->disconnect(this);
+}
+
+// The icon is read once the first frame has been painted: decoding it
+// before held that frame back (3.5 M instructions, the image plugins with it).
+// Read as the PNG it is, it loads no image plugin at all.
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_iconAsked) {
+        m_iconAsked = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setWindowIcon(QPixmap::fromImage(QImage(QStringLiteral(":/velmora/icons/velmora-64.png"), "PNG")));
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
 }
 
 void TForm1::create()

@@ -82,6 +82,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void setUpReadingAids();
@@ -122,6 +123,7 @@ private:
     velmora::EntryOutline *m_outline = nullptr;
     velmora::ReadAloud *m_readAloud = nullptr;
     velmora::FixedColourGuard *m_colours = nullptr;
+    bool m_iconAsked = false;
 };
 
 extern TForm1 *Form1;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
@@ -28,6 +29,46 @@
 #include <QToolButton>
 
 namespace velmora {
+
+namespace {
+
+// Narrows every selector of a skin section to where a control's own style
+// sheet would reach: the controls marked with its kind (the rule's subject,
+// its last compound, gets [velmoraSkin="kind"]) and what lies inside them
+// (the whole selector after the mark), such as a find bar in a pane.
+QString scoped(const QString &section, const QString &kind, const QString &formName)
+{
+    static const QRegularExpression comments(QStringLiteral("/\\*.*?\\*/"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression leadingType(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*|^#[A-Za-z0-9_]+"));
+    const QString mark = QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(SkinData::kindProperty), kind);
+    QString text = section;
+    text.remove(comments).replace(QLatin1String("$form"), u'#' + formName);
+    QString out;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype open = text.indexOf(u'{', at);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u'}', open);
+        if (close < 0)
+            break;
+        QStringList selectors;
+        for (QString selector : text.mid(at, open - at).split(u',')) {
+            selector = selector.trimmed();
+            if (selector.isEmpty())
+                continue;
+            const qsizetype subject = std::max(selector.lastIndexOf(u' '), selector.lastIndexOf(u'>')) + 1;
+            const auto type = leadingType.match(selector.mid(subject));
+            selectors.append(mark + u' ' + selector);
+            selector.insert(subject + (type.hasMatch() ? type.capturedLength() : 0), mark);
+            selectors.append(selector);
+        }
+        out += selectors.join(QStringLiteral(", ")) + QStringLiteral(" ") + text.mid(open, close + 1 - open) + u'\n';
+        at = close + 1;
+    }
+    return out;
+}
+
+} // namespace
 
 SkinData::SkinData(QWidget *parent) : QWidget(parent)
 {
@@ -57,6 +98,7 @@ void SkinData::setSkinStream(const QString &resourcePath)
 {
     m_skinStream = resourcePath;
     m_sections.clear();
+    m_kinds.clear();
     QFile file(resourcePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -70,6 +112,8 @@ void SkinData::setSkinStream(const QString &resourcePath)
         if (!kind.isEmpty())
             m_sections[kind] += sheet.mid(from, m.capturedStart() - from);
         kind = m.captured(1);
+        if (!m_kinds.contains(kind))
+            m_kinds.append(kind);
         from = m.capturedEnd();
     }
     if (!kind.isEmpty())
@@ -139,28 +183,45 @@ void SkinData::apply()
     QWidget *form = window();
     if (!m_active || !form || form == this)
         return;
+    // The window's own sheet, without the skin.
+    const QString own = m_form == form ? m_formSheet : form->styleSheet();
     restore();
     QList<QWidget *> widgets = form->findChildren<QWidget *>();
     widgets.prepend(form);
+    QSet<QString> used;
     for (QWidget *w : std::as_const(widgets)) {
         QString kind;
         if (!wanted(w, &kind))
             continue;
-        QString sheet = m_sections.value(kind);
-        if (kind == u"form")
-            sheet.replace(QLatin1String("$form"), QLatin1Char('#') + w->objectName());
-        m_original.append({w, w->styleSheet()});
-        w->setStyleSheet(w->styleSheet() + u'\n' + sheet);
+        w->setProperty(kindProperty, kind);
+        m_marked.append(w);
+        used.insert(kind);
     }
+    QString sheet = own;
+    for (const QString &kind : std::as_const(m_kinds))
+        if (used.contains(kind))
+            sheet += u'\n' + scoped(m_sections.value(kind), kind, form->objectName());
+    m_form = form;
+    m_formSheet = own;
+    // Dropped first: a window that has a style sheet resolves every control's
+    // style again when its sheet changes once one control is polished (the
+    // scroll bars are, as the definition is loaded). One without hands the
+    // new sheet down to the controls, to be resolved when each is polished.
+    form->setStyleSheet(QString());
+    form->setStyleSheet(sheet);
     m_applied = true;
 }
 
 void SkinData::restore()
 {
-    for (const auto &[widget, sheet] : std::as_const(m_original))
+    for (const QPointer<QWidget> &widget : std::as_const(m_marked))
         if (widget)
-            widget->setStyleSheet(sheet);
-    m_original.clear();
+            widget->setProperty(kindProperty, QVariant());
+    m_marked.clear();
+    // Set again, so that the controls unmarked are styled again.
+    if (m_form)
+        m_form->setStyleSheet(m_formSheet);
+    m_form = nullptr;
     m_applied = false;
 }
 
@@ -169,7 +230,8 @@ bool SkinData::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Polish && watched == window()) {
         watched->removeEventFilter(this);
         m_watching = false;
-        apply();
+        if (!m_applied)
+            apply();
     }
     return QWidget::eventFilter(watched, event);
 }

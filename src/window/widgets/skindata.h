@@ -19,6 +19,14 @@ namespace velmora {
 // "/* [kind] */": "form" for the window itself and the control kinds
 // (xcButton, xcEdit, xcTab, ...). A control whose "tag" property equals
 // disableTag is left as it is.
+//
+// The skin joins the window's own style sheet: each control it restyles is
+// marked with its kind (kindProperty), and each section's rules are narrowed
+// to the controls so marked and what lies inside them, as a sheet of the
+// control's own would reach. The window applies it once its controls are
+// made, before any is polished; otherwise it applies itself at the window's
+// first polish. A sheet per control, set after that polish, made Qt resolve
+// every control's style again.
 class SkinData : public QWidget
 {
     Q_OBJECT
@@ -73,6 +81,9 @@ public:
     // Restyles now; done by itself when the window is first polished.
     void apply();
 
+    // The dynamic property that marks a restyled control with its kind.
+    static constexpr const char *kindProperty = "velmoraSkin";
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -93,7 +104,10 @@ private:
     QStringList m_skin3rd;
 
     QHash<QString, QString> m_sections;
-    QList<std::pair<QPointer<QWidget>, QString>> m_original; // style sheets before the skin
+    QStringList m_kinds; // the sections in the skin's order
+    QPointer<QWidget> m_form;
+    QString m_formSheet; // the window's own style sheet, without the skin
+    QList<QPointer<QWidget>> m_marked;
     bool m_watching = false;
     bool m_applied = false;
 };
