@@ -501,8 +501,8 @@ std::deque<Measure> measureAll(const Run &run, QPlainTextEdit &bare, QString *no
 
     if (run.wants("script")) {
         if (!traditionalDisplayAvailable()) {
-            *notes += QStringLiteral(
-                "Built without the Traditional editions: script switching not measured.\n");
+            *notes +=
+                QStringLiteral("Built without the Traditional editions: script switching not measured.\n");
         } else {
             clickRow(NeighbourRow);
             clickRow(LargestRow);
@@ -579,7 +579,8 @@ int measureAndReport(const Run &run, bool header)
     if (!QTest::qWaitForWindowExposed(&bare))
         return 1;
     if (!Form1->screen()->geometry().contains(bare.frameGeometry()))
-        std::fputs("velmora-actions: the floor's pane reaches past the screen; a larger Xvfb fits it\n", stderr);
+        std::fputs("velmora-actions: the floor's pane reaches past the screen; a larger Xvfb fits it\n",
+                   stderr);
     Form1->activateWindow();
     if (!QTest::qWaitForWindowActive(Form1)) {
         std::fprintf(stderr,

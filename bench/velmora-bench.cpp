@@ -142,25 +142,26 @@ int main(int argc, char **argv)
     }
 
     std::printf("Velmora benchmarks (program against floor, medians of interleaved rounds)\n\n");
-    std::printf("| %-40s | %10s | %10s | %8s | %5s | %-8s |\n", "measure", "program us", "floor us",
-                "MB/s", "ratio", "goal");
+    std::printf("| %-40s | %10s | %10s | %8s | %5s | %-8s |\n", "measure", "program us", "floor us", "MB/s",
+                "ratio", "goal");
     std::printf("|%s|%s|%s|%s|%s|%s|\n", "------------------------------------------", "------------",
                 "------------", "----------", "-------", "----------");
 
     row(qPrintable(QStringLiteral("load largest entry (%1 bytes)").arg(big.size())),
-        sideBySide(60, 20, [&] { sink = loadEntryText(largest).size(); },
-                   [&] { sink = icuDecode(big).size(); }),
+        sideBySide(
+            60, 20, [&] { sink = loadEntryText(largest).size(); }, [&] { sink = icuDecode(big).size(); }),
         double(big.size()), "<= 1.5");
 
-    Pair all = sideBySide(30, 1,
-                   [&] {
-                       for (int i = 0; i < 101; ++i)
-                           sink = loadEntryText(i).size();
-                   },
-                   [&] {
-                       for (const QByteArray &b : stored)
-                           sink = icuDecode(b).size();
-                   });
+    Pair all = sideBySide(
+        30, 1,
+        [&] {
+            for (int i = 0; i < 101; ++i)
+                sink = loadEntryText(i).size();
+        },
+        [&] {
+            for (const QByteArray &b : stored)
+                sink = icuDecode(b).size();
+        });
     all.program /= 101;
     all.floor /= 101;
     row("load all 101 entries, per entry", all, double(allBytes) / 101, "<= 1.5");
@@ -175,7 +176,7 @@ int main(int argc, char **argv)
     }
     double worstSearch = 0;
     for (const QString &query : {QStringLiteral("水"), QStringLiteral("肝脏"), QStringLiteral("膳食纤维"),
-                                QStringLiteral("PM2.5"), QStringLiteral("火星上的水")}) {
+                                 QStringLiteral("PM2.5"), QStringLiteral("火星上的水")}) {
         const Pair p = sideBySide(
             40, 5, [&] { sink = search.find(query).size(); },
             [&] {
@@ -186,7 +187,8 @@ int main(int argc, char **argv)
                 sink = n;
             });
         worstSearch = std::max(worstSearch, p.program);
-        row(qPrintable(QStringLiteral("search handbook for \"%1\"").arg(query)), p, double(allBytes), "< 1 frame");
+        row(qPrintable(QStringLiteral("search handbook for \"%1\"").arg(query)), p, double(allBytes),
+            "< 1 frame");
     }
 
     // Pinyin and script-folded search against the plain search of the same
@@ -201,34 +203,44 @@ int main(int argc, char **argv)
             plain.add(i + 1, title, texts[size_t(i)]);
             folded.add(i + 1, title, texts[size_t(i)]);
         }
-        const auto versus = [&](const char *what, const HandbookSearch &a, const QString &qa, const HandbookSearch &b,
-                                const QString &qb) {
-            const Pair p = sideBySide(40, 5, [&] { sink = a.find(qa).size(); }, [&] { sink = b.find(qb).size(); });
+        const auto versus = [&](const char *what, const HandbookSearch &a, const QString &qa,
+                                const HandbookSearch &b, const QString &qb) {
+            const Pair p = sideBySide(
+                40, 5, [&] { sink = a.find(qa).size(); }, [&] { sink = b.find(qb).size(); });
             worstSearch = std::max(worstSearch, p.program);
             row(what, p, double(allBytes), "< 1 frame");
         };
-        versus("pinyin \"gaoxueya\" vs plain 高血压", plain, QStringLiteral("gaoxueya"), plain, QStringLiteral("高血压"));
-        versus("pinyin \"gao xue ya\" vs plain 高血压", plain, QStringLiteral("gao xue ya"), plain, QStringLiteral("高血压"));
-        versus("initials \"gxy\" vs plain 高血压", plain, QStringLiteral("gxy"), plain, QStringLiteral("高血压"));
+        versus("pinyin \"gaoxueya\" vs plain 高血压", plain, QStringLiteral("gaoxueya"), plain,
+               QStringLiteral("高血压"));
+        versus("pinyin \"gao xue ya\" vs plain 高血压", plain, QStringLiteral("gao xue ya"), plain,
+               QStringLiteral("高血压"));
+        versus("initials \"gxy\" vs plain 高血压", plain, QStringLiteral("gxy"), plain,
+               QStringLiteral("高血压"));
         versus("pinyin \"shui\" vs plain 水", plain, QStringLiteral("shui"), plain, QStringLiteral("水"));
         if (folder.isActive()) {
-            versus("folded 高血壓 vs plain 高血压", folded, QStringLiteral("高血壓"), plain, QStringLiteral("高血压"));
-            versus("folded 高血压 vs plain 高血压", folded, QStringLiteral("高血压"), plain, QStringLiteral("高血压"));
-            versus("folded 軟體 vs plain 软件", folded, QStringLiteral("軟體"), plain, QStringLiteral("软件"));
+            versus("folded 高血壓 vs plain 高血压", folded, QStringLiteral("高血壓"), plain,
+                   QStringLiteral("高血压"));
+            versus("folded 高血压 vs plain 高血压", folded, QStringLiteral("高血压"), plain,
+                   QStringLiteral("高血压"));
+            versus("folded 軟體 vs plain 软件", folded, QStringLiteral("軟體"), plain,
+                   QStringLiteral("软件"));
         }
     }
 
     // The largest entry read from its edition, with the position map the
     // window keeps, against loading the Simplified text.
-    for (const auto &[script, name] : {std::pair(Script::Taiwan, "zh-TW"), std::pair(Script::HongKong, "zh-HK")}) {
+    for (const auto &[script, name] :
+         {std::pair(Script::Taiwan, "zh-TW"), std::pair(Script::HongKong, "zh-HK")}) {
         ScriptConverter converter;
         if (!converter.setScript(script))
             break;
-        const QString shown = QString(texts[size_t(largest)]).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        const QString shown =
+            QString(texts[size_t(largest)]).replace(QLatin1String("\r\n"), QLatin1String("\n"));
         ConversionMap map;
         row(qPrintable(QStringLiteral("largest entry from edition %1, vs load").arg(QLatin1String(name))),
-            sideBySide(40, 5, [&] { sink = converter.convert(shown, &map).size(); },
-                       [&] { sink = loadEntryText(largest).size(); }),
+            sideBySide(
+                40, 5, [&] { sink = converter.convert(shown, &map).size(); },
+                [&] { sink = loadEntryText(largest).size(); }),
             double(big.size()), "info");
     }
 
@@ -278,7 +290,8 @@ int main(int argc, char **argv)
         const Pair taiwan = sideBySide(40, 1, selectShown, bareShown);
         row("select largest entry in Taiwan script", taiwan, double(big.size()), "< 1 frame");
         Script next = Script::Simplified;
-        const Pair switching = sideBySide(20, 1,
+        const Pair switching = sideBySide(
+            20, 1,
             [&] {
                 Form1->showScript(next);
                 Form1->Memo1->viewport()->repaint();
@@ -286,21 +299,25 @@ int main(int argc, char **argv)
             },
             bareShown);
         row("switch script, largest entry shown", switching, double(big.size()), "< 1 frame");
-        memory.emplace_back(QStringLiteral("selection"), QStringLiteral("largest entry in Taiwan script %1 ms; first switch of the session %2 ms, later switches %3 ms (one frame is 16.7 ms)")
-                                                            .arg(taiwan.program / 1000.0, 0, 'f', 2)
-                                                            .arg(firstSwitchUs / 1000.0, 0, 'f', 2)
-                                                            .arg(switching.program / 1000.0, 0, 'f', 2));
+        memory.emplace_back(QStringLiteral("selection"),
+                            QStringLiteral("largest entry in Taiwan script %1 ms; first switch of the "
+                                           "session %2 ms, later switches %3 ms (one frame is 16.7 ms)")
+                                .arg(taiwan.program / 1000.0, 0, 'f', 2)
+                                .arg(firstSwitchUs / 1000.0, 0, 'f', 2)
+                                .arg(switching.program / 1000.0, 0, 'f', 2));
     }
     delete Form1;
     Form1 = nullptr;
 
     std::printf("\nAbsolute median for selecting the largest entry: %.2f ms\n", select.program / 1000.0);
     if (editionResident >= 0)
-        std::printf("Taiwan edition: resident +%ld kB once opened, +%ld kB after all 101 entries were shown from it "
-                    "once, +%ld kB of that kept once freed heap is given back\n",
-                    editionOpened, editionResident, editionKept);
+        std::printf(
+            "Taiwan edition: resident +%ld kB once opened, +%ld kB after all 101 entries were shown from it "
+            "once, +%ld kB of that kept once freed heap is given back\n",
+            editionOpened, editionResident, editionKept);
     for (const auto &[what, figures] : memory)
         std::printf("Absolute median for selecting the %s\n", qPrintable(figures));
-    std::printf("Slowest whole-handbook search: %.2f ms (one frame at 60 Hz is 16.7 ms)\n", worstSearch / 1000.0);
+    std::printf("Slowest whole-handbook search: %.2f ms (one frame at 60 Hz is 16.7 ms)\n",
+                worstSearch / 1000.0);
     return 0;
 }

@@ -58,8 +58,9 @@ QString xDisplayProblem()
     xcb_disconnect(connection);
     if (!failed)
         return {};
-    return name.isEmpty() ? QStringLiteral("cannot open an X display: DISPLAY is not set")
-                          : QStringLiteral("cannot open the X display \"%1\"").arg(QString::fromLocal8Bit(name));
+    return name.isEmpty()
+        ? QStringLiteral("cannot open an X display: DISPLAY is not set")
+        : QStringLiteral("cannot open the X display \"%1\"").arg(QString::fromLocal8Bit(name));
 }
 
 QString waylandDisplayProblem()
@@ -71,7 +72,8 @@ QString waylandDisplayProblem()
     if (!name.startsWith(u'/')) {
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
         if (runtime.isEmpty())
-            return QStringLiteral("cannot open the Wayland display \"%1\": XDG_RUNTIME_DIR is not set").arg(name);
+            return QStringLiteral("cannot open the Wayland display \"%1\": XDG_RUNTIME_DIR is not set")
+                .arg(name);
         path = runtime + u'/' + name;
     }
     const QByteArray socketPath = QFile::encodeName(path);
@@ -81,7 +83,8 @@ QString waylandDisplayProblem()
         return QStringLiteral("cannot open the Wayland display \"%1\": its path is too long").arg(name);
     std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool connected = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    const bool connected =
+        fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     const int error = errno;
     if (fd >= 0)
         ::close(fd);

@@ -21,7 +21,8 @@ public:
         return {{QStringLiteral("Chinese (Mandarin, latin as English)"), QLocale::c()}};
     }
 
-    explicit FakeSpeechEngine(State initial = State::Ready, const QList<velmora::SpeechVoice> &voices = mandarin())
+    explicit FakeSpeechEngine(State initial = State::Ready,
+                              const QList<velmora::SpeechVoice> &voices = mandarin())
         : m_state(initial), m_voices(voices)
     {
     }

@@ -7,8 +7,8 @@
 // sound card. Not part of ctest: it needs that set-up and takes a minute.
 #include "formfixture.h"
 #include "readaloud.h"
-#include "systemspeech.h"
 #include "readercommands.h"
+#include "systemspeech.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,10 +36,10 @@ bool unreachable()
 const QString Sample = QStringLiteral("肠道是人体清除废物的重要通道。每天喝足够的白开水！"
                                       "为什么要定时排便？全天约1.5升水，每晚睡7~8小时。");
 
-const QString LongSentence = QStringLiteral(
-    "膳食纤维主要来自蔬菜、水果、全谷物和豆类，能增加粪便体积、让大便保持松软，"
-    "成年人每天宜吃蔬菜三百到五百克、水果二百到三百五十克，全谷物和杂豆五十到一百五十克，"
-    "再加上充足的饮水和每周至少一百五十分钟的中等强度身体活动，肠道才能规律、顺畅地工作。");
+const QString LongSentence =
+    QStringLiteral("膳食纤维主要来自蔬菜、水果、全谷物和豆类，能增加粪便体积、让大便保持松软，"
+                   "成年人每天宜吃蔬菜三百到五百克、水果二百到三百五十克，全谷物和杂豆五十到一百五十克，"
+                   "再加上充足的饮水和每周至少一百五十分钟的中等强度身体活动，肠道才能规律、顺畅地工作。");
 
 struct Change
 {
@@ -51,12 +51,18 @@ struct Change
 const char *name(SpeechEngine::State s)
 {
     switch (s) {
-    case SpeechEngine::State::Connecting: return "Connecting";
-    case SpeechEngine::State::Unavailable: return "Unavailable";
-    case SpeechEngine::State::Ready: return "Ready";
-    case SpeechEngine::State::Speaking: return "Speaking";
-    case SpeechEngine::State::Paused: return "Paused";
-    case SpeechEngine::State::Failed: return "Failed";
+    case SpeechEngine::State::Connecting:
+        return "Connecting";
+    case SpeechEngine::State::Unavailable:
+        return "Unavailable";
+    case SpeechEngine::State::Ready:
+        return "Ready";
+    case SpeechEngine::State::Speaking:
+        return "Speaking";
+    case SpeechEngine::State::Paused:
+        return "Paused";
+    case SpeechEngine::State::Failed:
+        return "Failed";
     }
     return "?";
 }
@@ -227,16 +233,18 @@ void LiveSpeech::readsSentenceBySentence()
             return c.sentence == i && c.state == SpeechEngine::State::Speaking;
         });
         QVERIFY2(began != m_changes.end(), qPrintable(QStringLiteral("sentence %1 never began").arg(i + 1)));
-        const auto ended = std::find_if(began, m_changes.end(), [](const Change &c) {
-            return c.state == SpeechEngine::State::Ready;
-        });
+        const auto ended = std::find_if(
+            began, m_changes.end(), [](const Change &c) { return c.state == SpeechEngine::State::Ready; });
         QVERIFY2(ended != m_changes.end(), qPrintable(QStringLiteral("sentence %1 never ended").arg(i + 1)));
-        qInfo("sentence %d: began %lld ms after F5, spoken in %lld ms", i + 1, began->ms, ended->ms - began->ms);
+        qInfo("sentence %d: began %lld ms after F5, spoken in %lld ms", i + 1, began->ms,
+              ended->ms - began->ms);
     }
     // One start and one end a sentence, nothing left over from the stopped first reading.
-    QCOMPARE(std::count_if(m_changes.begin(), m_changes.end(), [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
+    QCOMPARE(std::count_if(m_changes.begin(), m_changes.end(),
+                           [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
              qsizetype(count));
-    QCOMPARE(std::count_if(m_changes.begin(), m_changes.end(), [](const Change &c) { return c.state == SpeechEngine::State::Ready; }),
+    QCOMPARE(std::count_if(m_changes.begin(), m_changes.end(),
+                           [](const Change &c) { return c.state == SpeechEngine::State::Ready; }),
              qsizetype(count));
 }
 
@@ -245,17 +253,19 @@ void LiveSpeech::pausesAndResumes()
     showSample();
     m_clock.restart();
     QTest::keyClick(Form1, Qt::Key_F5);
-    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_changes.begin(), m_changes.end(),
-                                         [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(m_changes.begin(), m_changes.end(),
+                    [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
+        10000);
     const qint64 asked = m_clock.elapsed();
     QTest::keyClick(Form1, Qt::Key_F5, Qt::ShiftModifier);
     QCOMPARE(reader()->state(), ReadAloud::State::Paused);
     QTest::qWait(3000);
     const int heldAt = reader()->current();
-    const int saidWhilePaused = int(std::count_if(m_changes.begin(), m_changes.end(), [asked](const Change &c) {
-        return c.ms > asked + 500 && c.state == SpeechEngine::State::Speaking;
-    }));
+    const int saidWhilePaused =
+        int(std::count_if(m_changes.begin(), m_changes.end(), [asked](const Change &c) {
+            return c.ms > asked + 500 && c.state == SpeechEngine::State::Speaking;
+        }));
     for (const Change &c : std::as_const(m_changes))
         qInfo("%6lld ms  %-9s sentence %d", c.ms, name(c.state), c.sentence + 1);
     qInfo("paused at %lld ms; the engine was %s 3 s later, still on sentence %d", asked,
@@ -271,7 +281,8 @@ void LiveSpeech::pausesAndResumes()
     const int began = int(std::count_if(m_changes.begin(), m_changes.end(), [](const Change &c) {
         return c.state == SpeechEngine::State::Speaking;
     }));
-    qInfo("after resuming: %d Speaking reports in all, reading finished at %lld ms", began, m_clock.elapsed());
+    qInfo("after resuming: %d Speaking reports in all, reading finished at %lld ms", began,
+          m_clock.elapsed());
 }
 
 void LiveSpeech::stopsAtOnce()
@@ -279,9 +290,10 @@ void LiveSpeech::stopsAtOnce()
     showSample();
     m_clock.restart();
     QTest::keyClick(Form1, Qt::Key_F5);
-    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_changes.begin(), m_changes.end(),
-                                         [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(m_changes.begin(), m_changes.end(),
+                    [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
+        10000);
     const qint64 asked = m_clock.elapsed();
     QTest::keyClick(Form1, Qt::Key_Escape);
     QCOMPARE(reader()->state(), ReadAloud::State::Idle);
@@ -315,7 +327,8 @@ void LiveSpeech::fasterRateSpeaksSooner()
         Form1->commands()->slower->trigger();
     QCOMPARE(reader()->rate(), -0.8);
     const qint64 slow = readAndTime();
-    qInfo("the sample read in %lld ms at normal rate, %lld ms at +80%%, %lld ms at -80%%", normal, fast, slow);
+    qInfo("the sample read in %lld ms at normal rate, %lld ms at +80%%, %lld ms at -80%%", normal, fast,
+          slow);
     QVERIFY(normal > 0 && fast > 0 && slow > 0);
     QVERIFY(fast < normal);
     QVERIFY(slow > normal);
@@ -331,9 +344,10 @@ void LiveSpeech::screenReaderGoesFirst()
     Form1->Memo1->setFocus();
     m_clock.restart();
     QTest::keyClick(Form1, Qt::Key_F5);
-    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_changes.begin(), m_changes.end(),
-                                         [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(m_changes.begin(), m_changes.end(),
+                    [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
+        10000);
     // Its answer to a key, while the reader's sentence is spoken.
     const qint64 asked = m_clock.elapsed();
     const int id = screenReader.say("第一章");
@@ -353,7 +367,8 @@ void LiveSpeech::screenReaderGoesFirst()
     // In the script the locale chose: 朗讀完畢 under zh_TW and zh_HK.
     QCOMPARE(Form1->StatusBar1->currentMessage(), ReadAloud::tr("朗读完毕"));
     QCOMPARE(ended(), 1);
-    qInfo("the screen reader spoke %lld ms after asking; the reader's sentence, said again after it, ended at %lld ms",
+    qInfo("the screen reader spoke %lld ms after asking; the reader's sentence, said again after it, ended "
+          "at %lld ms",
           began - asked, m_changes.last().ms);
 }
 
@@ -366,12 +381,14 @@ void LiveSpeech::stopLeavesScreenReaderSpeaking()
         showSample();
         m_changes.clear();
         QTest::keyClick(Form1, Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_changes.begin(), m_changes.end(),
-                                             [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
-                                 10000);
-        const int id = screenReader.say("屏幕阅读器正在说一段较长的话，阅读器停止或暂停朗读时，这段话不应被打断，"
-                                        "它要一直说到最后一个字，不论阅读器在这时做了什么，也不论用户按下了哪个键，"
-                                        "屏幕阅读器自己的话总是由它自己决定何时停止。");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(m_changes.begin(), m_changes.end(),
+                        [](const Change &c) { return c.state == SpeechEngine::State::Speaking; }),
+            10000);
+        const int id =
+            screenReader.say("屏幕阅读器正在说一段较长的话，阅读器停止或暂停朗读时，这段话不应被打断，"
+                             "它要一直说到最后一个字，不论阅读器在这时做了什么，也不论用户按下了哪个键，"
+                             "屏幕阅读器自己的话总是由它自己决定何时停止。");
         QVERIFY(id > 0);
         QTRY_VERIFY_WITH_TIMEOUT(screenReader.has(id, ScreenReaderStandIn::Began), 5000);
         QVERIFY(!screenReader.has(id, ScreenReaderStandIn::Ended)); // still speaking

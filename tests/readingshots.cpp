@@ -7,9 +7,9 @@
 // page and the whole-handbook search's results, in the desktop's palette or
 // (--dark) a dark one.
 //   readingshots OUTDIR [--dark]      (under Xvfb: -platform xcb)
-#include "formfixture.h"
 #include "crossreferencelinks.h"
 #include "findbar.h"
+#include "formfixture.h"
 #include "searchpopup.h"
 
 #include <QApplication>
@@ -26,7 +26,8 @@ int main(int argc, char **argv)
     if (args.size() < 2)
         return 2;
     const QString out = args[1];
-    const QString tag = args.contains(QStringLiteral("--dark")) ? QStringLiteral("dark") : QStringLiteral("light");
+    const QString tag =
+        args.contains(QStringLiteral("--dark")) ? QStringLiteral("dark") : QStringLiteral("light");
     if (tag == u"dark") {
         QPalette p;
         p.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));

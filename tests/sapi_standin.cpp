@@ -119,7 +119,10 @@ public:
         m_sink = sink;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetNotifyWindowMessage(HWND, UINT, WPARAM, LPARAM) override { return unused("SetNotifyWindowMessage"); }
+    HRESULT STDMETHODCALLTYPE SetNotifyWindowMessage(HWND, UINT, WPARAM, LPARAM) override
+    {
+        return unused("SetNotifyWindowMessage");
+    }
     HRESULT STDMETHODCALLTYPE SetNotifyCallbackFunction(SPNOTIFYCALLBACK *, WPARAM, LPARAM) override
     {
         return unused("SetNotifyCallbackFunction");
@@ -140,8 +143,10 @@ public:
     HRESULT STDMETHODCALLTYPE SetInterest(ULONGLONG events, ULONGLONG queued) override
     {
         std::string names;
-        for (auto [e, name] : {std::pair{SPEI_START_INPUT_STREAM, "start-stream"}, {SPEI_END_INPUT_STREAM, "end-stream"},
-                               {SPEI_SENTENCE_BOUNDARY, "sentence"}, {SPEI_WORD_BOUNDARY, "word"}})
+        for (auto [e, name] : {std::pair{SPEI_START_INPUT_STREAM, "start-stream"},
+                               {SPEI_END_INPUT_STREAM, "end-stream"},
+                               {SPEI_SENTENCE_BOUNDARY, "sentence"},
+                               {SPEI_WORD_BOUNDARY, "word"}})
             if (events & bit(e))
                 names += std::string(names.empty() ? "" : ",") + name;
         record("interest " + names);
@@ -166,8 +171,14 @@ public:
 
     // ISpVoice
     HRESULT STDMETHODCALLTYPE SetOutput(IUnknown *, WINBOOL) override { return unused("SetOutput"); }
-    HRESULT STDMETHODCALLTYPE GetOutputObjectToken(ISpObjectToken **) override { return unused("GetOutputObjectToken"); }
-    HRESULT STDMETHODCALLTYPE GetOutputStream(ISpStreamFormat **) override { return unused("GetOutputStream"); }
+    HRESULT STDMETHODCALLTYPE GetOutputObjectToken(ISpObjectToken **) override
+    {
+        return unused("GetOutputObjectToken");
+    }
+    HRESULT STDMETHODCALLTYPE GetOutputStream(ISpStreamFormat **) override
+    {
+        return unused("GetOutputStream");
+    }
     HRESULT STDMETHODCALLTYPE Pause() override
     {
         record("pause");
@@ -229,7 +240,10 @@ public:
             *stream = number;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SpeakStream(IStream *, DWORD, ULONG *) override { return unused("SpeakStream"); }
+    HRESULT STDMETHODCALLTYPE SpeakStream(IStream *, DWORD, ULONG *) override
+    {
+        return unused("SpeakStream");
+    }
     HRESULT STDMETHODCALLTYPE GetStatus(SPVOICESTATUS *, LPWSTR *) override { return unused("GetStatus"); }
     HRESULT STDMETHODCALLTYPE Skip(LPCWSTR, LONG, ULONG *) override { return unused("Skip"); }
     HRESULT STDMETHODCALLTYPE SetPriority(SPVPRIORITY) override { return unused("SetPriority"); }
@@ -252,8 +266,14 @@ public:
         unused("SpeakCompleteEvent");
         return nullptr;
     }
-    HRESULT STDMETHODCALLTYPE IsUISupported(LPCWSTR, void *, ULONG, WINBOOL *) override { return unused("IsUISupported"); }
-    HRESULT STDMETHODCALLTYPE DisplayUI(HWND, LPCWSTR, LPCWSTR, void *, ULONG) override { return unused("DisplayUI"); }
+    HRESULT STDMETHODCALLTYPE IsUISupported(LPCWSTR, void *, ULONG, WINBOOL *) override
+    {
+        return unused("IsUISupported");
+    }
+    HRESULT STDMETHODCALLTYPE DisplayUI(HWND, LPCWSTR, LPCWSTR, void *, ULONG) override
+    {
+        return unused("DisplayUI");
+    }
 
 private:
     struct Item
@@ -322,7 +342,8 @@ private:
                 }
                 const auto from = std::chrono::steady_clock::now();
                 m_wake.wait_for(lock, left, [this] { return m_paused > 0 || m_cutOff || m_quit; });
-                left -= std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from);
+                left -= std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                              - from);
             }
             if (m_quit)
                 return;
@@ -382,7 +403,8 @@ Factory g_factory;
 
 } // namespace
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void **out)
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+    DllGetClassObject(REFCLSID clsid, REFIID iid, void **out)
 {
     if (clsid != CLSID_SpVoice)
         return CLASS_E_CLASSNOTAVAILABLE;

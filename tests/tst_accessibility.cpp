@@ -2,14 +2,14 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "formfixture.h"
-#include "urlrecorder.h"
 #include "application.h"
 #include "crossreferencelinks.h"
 #include "findbar.h"
+#include "formfixture.h"
 #include "listbox.h"
 #include "navigator.h"
 #include "searchpopup.h"
+#include "urlrecorder.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -166,9 +166,10 @@ void TestAccessibility::keyboardAlone()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.append(QApplication::focusWidget());
     }
-    const QList<QWidget *> expected = {Form1->Button2, Form1->PageControl1->tabBar(), Form1->ListBox1,
-                                       Form1->Memo1, Form1->Label1, Form1->Label3, Form1->Button1,
-                                       Form1->Button2};
+    const QList<QWidget *> expected = {Form1->Button2,  Form1->PageControl1->tabBar(),
+                                       Form1->ListBox1, Form1->Memo1,
+                                       Form1->Label1,   Form1->Label3,
+                                       Form1->Button1,  Form1->Button2};
     QCOMPARE(order, expected);
 
     // The list by arrow keys.
@@ -256,9 +257,12 @@ void TestAccessibility::headingRowsAreNamedWithoutTheirMark_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
-    QTest::newRow("first heading") << 0 << "用排毒缔造健康" << "第 1 章";
-    QTest::newRow("an entry") << 1 << "认识体内的毒素" << "";
-    QTest::newRow("second heading") << 7 << "增强自身排毒功能" << "第 2 章";
+    QTest::newRow("first heading") << 0 << "用排毒缔造健康"
+                                   << "第 1 章";
+    QTest::newRow("an entry") << 1 << "认识体内的毒素"
+                              << "";
+    QTest::newRow("second heading") << 7 << "增强自身排毒功能"
+                                    << "第 2 章";
 }
 
 void TestAccessibility::headingRowsAreNamedWithoutTheirMark()
@@ -336,7 +340,8 @@ void TestAccessibility::searchResultsAreNamedForListening()
     int hits = 0;
     for (const auto &r : Form1->handbookSearch().find(QStringLiteral("高血压")))
         hits += r.textHits;
-    QCOMPARE(count->text(QAccessible::Name), QStringLiteral("%1 条结果，共 %2 处").arg(results->count()).arg(hits));
+    QCOMPARE(count->text(QAccessible::Name),
+             QStringLiteral("%1 条结果，共 %2 处").arg(results->count()).arg(hits));
     QVERIFY(popup->count()->isVisible());
     QCOMPARE(shows.shown, 1);
     popup->field()->setText(QStringLiteral("血压不存在的词"));
@@ -350,7 +355,8 @@ void TestAccessibility::searchResultsAreNamedForListening()
     QTest::keyClick(popup->field(), Qt::Key_Return);
     disconnect(watch);
     QCOMPARE(focused, QList<QWidget *>{Form1->Memo1});
-    QTRY_VERIFY(Form1->StatusBar1->currentMessage().startsWith(Form1->Memo1->document()->firstBlock().text()));
+    QTRY_VERIFY(
+        Form1->StatusBar1->currentMessage().startsWith(Form1->Memo1->document()->firstBlock().text()));
 }
 
 void TestAccessibility::followedLinkIsAnnouncedWhereTheFocusIs()
@@ -369,8 +375,9 @@ void TestAccessibility::followedLinkIsAnnouncedWhereTheFocusIs()
     const QString title = Form1->Memo1->document()->firstBlock().text().trimmed();
     QCOMPARE(Form1->StatusBar1->currentMessage(), title);
     // Named with the entry and the section it is in.
-    QVERIFY2(Form1->Memo1->accessibleName().startsWith(QStringLiteral("正文：") + title + QStringLiteral("（第 ")),
-             qPrintable(Form1->Memo1->accessibleName()));
+    QVERIFY2(
+        Form1->Memo1->accessibleName().startsWith(QStringLiteral("正文：") + title + QStringLiteral("（第 ")),
+        qPrintable(Form1->Memo1->accessibleName()));
 }
 
 QTEST_MAIN(TestAccessibility)

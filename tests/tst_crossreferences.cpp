@@ -20,7 +20,8 @@ EntryTitles fixtureTitles()
 {
     return EntryTitles::fromContentsRows({QStringLiteral("■1.增强自身排毒功能"), QStringLiteral("皮肤"),
                                           QStringLiteral("肝脏"), QStringLiteral("■2.食疗排毒方法"),
-                                          QStringLiteral("多喝水，喝对水"), QStringLiteral("防晒与温和护肤")});
+                                          QStringLiteral("多喝水，喝对水"),
+                                          QStringLiteral("防晒与温和护肤")});
 }
 
 } // namespace
@@ -106,8 +107,7 @@ void TestCrossReferences::references_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<References>("expected");
-    QTest::newRow("one reference")
-        << "肝脏\r\n　　详见《皮肤》一节。" << References{{9, 2, 2}};
+    QTest::newRow("one reference") << "肝脏\r\n　　详见《皮肤》一节。" << References{{9, 2, 2}};
     QTest::newRow("two on a line, LF lines")
         << "肝脏\n　　见《皮肤》和《防晒与温和护肤》。" << References{{7, 2, 2}, {12, 7, 6}};
     QTest::newRow("a heading by its chapter line")
@@ -120,10 +120,9 @@ void TestCrossReferences::references_data()
     QTest::newRow("chapter entry lists its entries")
         << "第一章增强自身排毒功能\r\n　　\r\n　　本章包括内容如下：\r\n　　皮肤\r\n　　肝脏\r\n　　\r\n"
         << References{{32, 2, 2}, {38, 2, 3}};
-    QTest::newRow("listed lines link only in chapter entries")
-        << "肝脏\r\n　　皮肤\r\n" << References{};
-    QTest::newRow("chapter list line must be the whole title")
-        << "第一章增强自身排毒功能\r\n　　皮肤好\r\n" << References{};
+    QTest::newRow("listed lines link only in chapter entries") << "肝脏\r\n　　皮肤\r\n" << References{};
+    QTest::newRow("chapter list line must be the whole title") << "第一章增强自身排毒功能\r\n　　皮肤好\r\n"
+                                                               << References{};
 }
 
 void TestCrossReferences::references()
@@ -158,7 +157,8 @@ void TestCrossReferences::lineKinds_data()
     QTest::newRow("final full stop") << "　　多喝水。" << 5 << false << para;
     QTest::newRow("final colon") << "　　本章包括内容如下：" << 5 << false << para;
     QTest::newRow("final bracket") << "　　腹泻（轻度）" << 5 << false << para;
-    QTest::newRow("long paragraph") << "　　皮肤是人体面积最大的器官，成年人的皮肤展开后约有两平方米。" << 5 << false << para;
+    QTest::newRow("long paragraph") << "　　皮肤是人体面积最大的器官，成年人的皮肤展开后约有两平方米。" << 5
+                                    << false << para;
     QTest::newRow("two spaces only") << "　　" << 5 << false << other;
     QTest::newRow("three spaces") << "　　　皮肤" << 5 << false << other;
     QTest::newRow("unindented") << "收后，剩下的残渣进入大肠" << 5 << false << other;

@@ -97,7 +97,8 @@ void TestEditions::forms_data()
         const bool always = f.size() == 4 && f[1] == u"always";
         QVERIFY2(never || always, qPrintable(QStringLiteral("edition-forms.txt:%1: %2").arg(line).arg(l)));
         for (const QString &name : f[0].split(u',')) {
-            QVERIFY2(name == u"zh-TW" || name == u"zh-HK", qPrintable(QStringLiteral("edition-forms.txt:%1").arg(line)));
+            QVERIFY2(name == u"zh-TW" || name == u"zh-HK",
+                     qPrintable(QStringLiteral("edition-forms.txt:%1").arg(line)));
             const Script script = name == u"zh-TW" ? Script::Taiwan : Script::HongKong;
             QTest::addRow("%s %s %s", qPrintable(name), qPrintable(f[1]), qPrintable(f[2]))
                 << script << f[2] << (always ? f[3] : QString());
@@ -114,8 +115,10 @@ void TestEditions::forms()
     if (simplified.isEmpty()) {
         for (qsizetype i = 0; i < t.shown.size(); ++i)
             QVERIFY2(!t.shown[i].contains(form),
-                     qPrintable(QStringLiteral("text %1: …%2…").arg(i + 1).arg(
-                         t.shown[i].mid(qMax<qsizetype>(0, t.shown[i].indexOf(form) - 8), form.size() + 16))));
+                     qPrintable(QStringLiteral("text %1: …%2…")
+                                    .arg(i + 1)
+                                    .arg(t.shown[i].mid(qMax<qsizetype>(0, t.shown[i].indexOf(form) - 8),
+                                                        form.size() + 16))));
         return;
     }
     const int wanted = occurrences(t.source, simplified);
@@ -137,9 +140,11 @@ void TestEditions::quotationMarks()
     const Texts &t = m_texts[script == Script::Taiwan ? 0 : 1];
     for (const QChar mark : QStringLiteral("“”‘’"))
         QCOMPARE(occurrences(t.shown, mark), 0);
-    const int opening = occurrences(t.source, QStringLiteral("“")), inner = occurrences(t.source, QStringLiteral("‘"));
+    const int opening = occurrences(t.source, QStringLiteral("“")),
+              inner = occurrences(t.source, QStringLiteral("‘"));
     QVERIFY(opening > 0);
-    QCOMPARE(occurrences(t.shown, QStringLiteral("「")), opening + occurrences(t.source, QStringLiteral("「")));
+    QCOMPARE(occurrences(t.shown, QStringLiteral("「")),
+             opening + occurrences(t.source, QStringLiteral("「")));
     QCOMPARE(occurrences(t.shown, QStringLiteral("『")), inner + occurrences(t.source, QStringLiteral("『")));
 }
 

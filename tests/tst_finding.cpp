@@ -61,7 +61,10 @@ private slots:
     void popupTextsAreReadable();
 
 private:
-    static QString shown(int row) { return velmora::loadEntryText(row).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+    static QString shown(int row)
+    {
+        return velmora::loadEntryText(row).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
     static const QList<qsizetype> &hitsIn(const QPlainTextEdit *pane) { return Form1->hitsOf(pane)->hits(); }
     static QString status() { return Form1->StatusBar1->currentMessage(); }
     static bool isCounter(const QString &message) { return message.contains(QStringLiteral("处，共")); }
@@ -121,7 +124,7 @@ void TestFinding::pageKeysPutTheFocusInThePage()
     QTRY_COMPARE(QApplication::focusWidget(), Form1->Button1);
     QTest::keyClick(Form1->Button1, Qt::Key(key), Qt::ControlModifier);
     QWidget *expected = focus == u"tabs" ? static_cast<QWidget *>(Form1->PageControl1->tabBar())
-                                          : Form1->findChild<QWidget *>(focus);
+                                         : Form1->findChild<QWidget *>(focus);
     QCOMPARE(QApplication::focusWidget(), expected);
     QVERIFY(QApplication::focusWidget() != Form1->Button1);
     if (focus == u"Memo2") {
@@ -227,7 +230,8 @@ void TestFinding::closingTheBarClearsMarksAndCounter()
         QTest::keyClick(Form1->Memo1, Qt::Key_Escape);
     } else {
         const auto buttons = bar->findChildren<QToolButton *>();
-        const auto closer = std::find_if(buttons.begin(), buttons.end(), [](QToolButton *b) { return b->text() == u"×"; });
+        const auto closer =
+            std::find_if(buttons.begin(), buttons.end(), [](QToolButton *b) { return b->text() == u"×"; });
         QVERIFY(closer != buttons.end());
         (*closer)->click();
     }
@@ -285,9 +289,13 @@ void TestFinding::findBarNeverCoversText()
     FindBar *bar = Form1->findBarOf(pane);
     QVERIFY(bar->isVisible());
     const QRect text = pane->viewport()->geometry();
-    QVERIFY2(!bar->geometry().intersects(text), qPrintable(QStringLiteral("bar %1,%2 %3x%4 over text from %5")
-                                                              .arg(bar->x()).arg(bar->y()).arg(bar->width())
-                                                              .arg(bar->height()).arg(text.top())));
+    QVERIFY2(!bar->geometry().intersects(text),
+             qPrintable(QStringLiteral("bar %1,%2 %3x%4 over text from %5")
+                            .arg(bar->x())
+                            .arg(bar->y())
+                            .arg(bar->width())
+                            .arg(bar->height())
+                            .arg(text.top())));
     QVERIFY(pane->rect().contains(bar->geometry()));
     QCOMPARE(pane->geometry(), QRect(193, 0, 560, 512)); // the fixed layout stays
     QCOMPARE(velmora::topPosition(pane), top);
@@ -310,8 +318,10 @@ int entryWithLinksThroughout(velmora::CrossReferenceLinks *links, QPlainTextEdit
         Form1->ListBox1->setCurrentRow(row);
         const auto &all = links->links();
         const int middle = pane->document()->characterCount() / 2;
-        const auto before = std::count_if(all.begin(), all.end(), [&](const auto &r) { return r.start < middle - 400; });
-        const auto after = std::count_if(all.begin(), all.end(), [&](const auto &r) { return r.start > middle; });
+        const auto before =
+            std::count_if(all.begin(), all.end(), [&](const auto &r) { return r.start < middle - 400; });
+        const auto after =
+            std::count_if(all.begin(), all.end(), [&](const auto &r) { return r.start > middle; });
         if (before >= 1 && after >= 2 && pane->document()->characterCount() > 2500)
             return row;
     }
@@ -347,8 +357,9 @@ void TestFinding::tabStartsFromTheReadersPlace()
     Form1->ListBox1->setCurrentRow(row);
     const auto all = links->links();
     // The line of a link past the middle at the top.
-    const auto target = std::find_if(all.begin(), all.end(),
-                                     [&](const auto &r) { return r.start > pane->document()->characterCount() / 2; });
+    const auto target = std::find_if(all.begin(), all.end(), [&](const auto &r) {
+        return r.start > pane->document()->characterCount() / 2;
+    });
     velmora::scrollToTop(pane, int(target->start) - 30);
     Form1->ListBox1->setCurrentRow(row == 0 ? 1 : 0);
     pane->setFocus();
@@ -365,10 +376,12 @@ void TestFinding::tabStartsFromTheReadersPlace()
     QVERIFY(selected);
     QVERIFY(selected->start >= 0);
     if (forward) {
-        const auto expected = std::find_if(all.begin(), all.end(), [&](const auto &r) { return r.start >= top; });
+        const auto expected =
+            std::find_if(all.begin(), all.end(), [&](const auto &r) { return r.start >= top; });
         QCOMPARE(selected->start, expected->start);
     } else {
-        const auto expected = std::find_if(all.rbegin(), all.rend(), [&](const auto &r) { return r.start + r.length <= bottom; });
+        const auto expected = std::find_if(all.rbegin(), all.rend(),
+                                           [&](const auto &r) { return r.start + r.length <= bottom; });
         QCOMPARE(selected->start, expected->start);
     }
     // Still about where the reader was: the link is in view, the start was not visited.
@@ -440,8 +453,11 @@ void TestFinding::tabShowsAWrappedLinkWhole()
     QVERIFY(selected);
     QCOMPARE(selected->start, wrapped->start);
     for (int at : {start, end - 1})
-        QVERIFY2(view.contains(lineTop(at)), qPrintable(QStringLiteral("character %1 at y %2 of %3")
-                                                            .arg(at).arg(lineTop(at).top()).arg(view.height())));
+        QVERIFY2(view.contains(lineTop(at)),
+                 qPrintable(QStringLiteral("character %1 at y %2 of %3")
+                                .arg(at)
+                                .arg(lineTop(at).top())
+                                .arg(view.height())));
 }
 
 namespace {
@@ -450,7 +466,7 @@ namespace {
 QString documentText(int document)
 {
     return document == velmora::SearchPopup::Timetable ? Form1->Memo2->toPlainText()
-                                                      : velmora::loadEntryText(document - 1);
+                                                       : velmora::loadEntryText(document - 1);
 }
 
 } // namespace
@@ -495,7 +511,8 @@ void TestFinding::resultsMarkEveryKindOfMatch()
             marked << text.mid(m.start, m.length).remove(QRegularExpression(QStringLiteral("\\s")));
         for (auto it = bracketed.globalMatch(snippet); it.hasNext();) {
             const QString piece = it.next().captured(1).remove(u' ');
-            QVERIFY2(marked.contains(piece), qPrintable(QStringLiteral("%1: 【%2】").arg(found[i].title, piece)));
+            QVERIFY2(marked.contains(piece),
+                     qPrintable(QStringLiteral("%1: 【%2】").arg(found[i].title, piece)));
         }
     }
     QVERIFY(popup->count()->isVisible());

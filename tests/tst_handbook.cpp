@@ -196,16 +196,18 @@ void TestHandbook::brokenSetIsCaught_data()
     QTest::newRow("other markup") << 9 << QByteArray(nine).insert(4, "<b>") << 9 << "only <br> markup";
     QTest::newRow("upper-case mark") << 9 << QByteArray(nine).replace("<br>", "<BR>") << 9
                                      << "only <br> markup";
-    QTest::newRow("character entity") << 9 << QByteArray(nine).insert(4, "&amp;") << 9
-                                      << "no character entity";
+    QTest::newRow("character entity")
+        << 9 << QByteArray(nine).insert(4, "&amp;") << 9 << "no character entity";
     QTest::newRow("no closing") << 9 << body << 9 << "ending";
     QTest::newRow("unindented paragraph")
         << 9 << gbk(QStringLiteral("皮肤<br>\u3000\u3000<br>正文<br>\u3000\u3000<br><br>")) << 9 << "layout";
     QTest::newRow("second line not blank")
         << 9 << gbk(QStringLiteral("皮肤<br>\u3000\u3000正文<br>\u3000\u3000<br><br>")) << 9 << "layout";
-    QTest::newRow("title too long")
-        << 9 << gbk(QStringLiteral("一二三四五六七八九十一二三四五六七<br>\u3000\u3000<br>\u3000\u3000正文<br>\u3000\u3000<br><br>"))
-        << 9 << "title length";
+    QTest::newRow("title too long") << 9
+                                    << gbk(QStringLiteral(
+                                           "一二三四五六七八九十一二三四五六七<br>\u3000\u3000<br>"
+                                           "\u3000\u3000正文<br>\u3000\u3000<br><br>"))
+                                    << 9 << "title length";
     // Renaming a sub-entry without its heading leaves the heading out of step.
     QTest::newRow("heading lists a stale title")
         << 9 << gbk(QStringLiteral("面部皮肤<br>\u3000\u3000<br>\u3000\u3000正文<br>\u3000\u3000<br><br>"))
@@ -265,11 +267,12 @@ void TestHandbook::sentences_data()
     QTest::newRow("commas and brackets do not end a sentence, nor count")
         << "　　成年人每天吃盐不超过5克（酱油、咸菜里的也算），少喝汤。"
         << QStringList{"成年人每天吃盐不超过5克（酱油、咸菜里的也算），少喝汤。"} << QList<int>{23};
-    QTest::newRow("a bullet only at the start") << "　　甲。· 乙" << QStringList{"甲。", "· 乙"} << QList<int>{1, 1};
-    QTest::newRow("letters, digits and symbols count") << "　　SPF30，37℃" << QStringList{"SPF30，37℃"}
-                                                       << QList<int>{8};
-    QTest::newRow("a character outside the BMP is one") << "　　\U00020000好" << QStringList{"\U00020000好"}
-                                                          << QList<int>{2};
+    QTest::newRow("a bullet only at the start")
+        << "　　甲。· 乙" << QStringList{"甲。", "· 乙"} << QList<int>{1, 1};
+    QTest::newRow("letters, digits and symbols count")
+        << "　　SPF30，37℃" << QStringList{"SPF30，37℃"} << QList<int>{8};
+    QTest::newRow("a character outside the BMP is one")
+        << "　　\U00020000好" << QStringList{"\U00020000好"} << QList<int>{2};
     QTest::newRow("blank line") << "　　" << QStringList{} << QList<int>{};
 }
 
@@ -307,10 +310,12 @@ void TestHandbook::subEntryForm_data()
     QTest::newRow("a paragraph after the sources line")
         << 9 << QStringList{Sources, "又一段。"} << src << "not \"又一段。\"";
     QTest::newRow("sources line without its indent")
-        << 9 << QStringList{"正文。", "\u3000参考：中国居民膳食指南（2022）"} << src << "not \"参考：中国居民膳食指南（2022）\"";
-    QTest::newRow("entry 101 closing on its sources line") << 101 << QStringList{"正文。", Sources} << src << QString();
-    QTest::newRow("entry 101 with an afterword") << 101 << QStringList{"正文。", Sources, "写在最后", "后记。"} << src
-                                                 << QString();
+        << 9 << QStringList{"正文。", "\u3000参考：中国居民膳食指南（2022）"} << src
+        << "not \"参考：中国居民膳食指南（2022）\"";
+    QTest::newRow("entry 101 closing on its sources line")
+        << 101 << QStringList{"正文。", Sources} << src << QString();
+    QTest::newRow("entry 101 with an afterword")
+        << 101 << QStringList{"正文。", Sources, "写在最后", "后记。"} << src << QString();
     QTest::newRow("entry 101, afterword not after the sources line")
         << 101 << QStringList{Sources, "正文。", "写在最后", "后记。"} << src
         << "the last line before \"写在最后\" must be the sources line \"参考：…\", not \"正文。\"";
@@ -338,18 +343,19 @@ void TestHandbook::subEntryForm_data()
     QTest::newRow("an empty gathered line")
         << 9 << QStringList{"正文。", "相关条目：", Sources} << refs << "must hold only titles";
 
-    QTest::newRow("a sentence twice") << 9 << QStringList{a + "。正文。", "另起一段。" + a + "。", Sources} << twice
-                                      << QStringLiteral("RESOURCE_9: repeated sentence: \"%1。\" 2 times in this entry").arg(a);
+    QTest::newRow("a sentence twice")
+        << 9 << QStringList{a + "。正文。", "另起一段。" + a + "。", Sources} << twice
+        << QStringLiteral("RESOURCE_9: repeated sentence: \"%1。\" 2 times in this entry").arg(a);
     QTest::newRow("ended by another mark, bulleted, at a line's end")
         << 9 << QStringList{a + "；" + a + "！", "· " + a, Sources} << twice << "3 times";
-    QTest::newRow("19 counted characters twice") << 9 << QStringList{nineteen + "。" + nineteen + "。", Sources}
-                                                 << twice << QString();
-    QTest::newRow("20 counted characters twice") << 9 << QStringList{twenty + "。" + twenty + "。", Sources}
-                                                 << twice << "2 times";
-    QTest::newRow("a longer sentence holding it") << 9 << QStringList{a + "。", "我们说" + a + "。", Sources}
-                                                  << twice << QString();
-    QTest::newRow("sources lines alike") << 9 << QStringList{"正文。", "参考：" + a + "；" + a, Sources} << twice
-                                         << QString();
+    QTest::newRow("19 counted characters twice")
+        << 9 << QStringList{nineteen + "。" + nineteen + "。", Sources} << twice << QString();
+    QTest::newRow("20 counted characters twice")
+        << 9 << QStringList{twenty + "。" + twenty + "。", Sources} << twice << "2 times";
+    QTest::newRow("a longer sentence holding it")
+        << 9 << QStringList{a + "。", "我们说" + a + "。", Sources} << twice << QString();
+    QTest::newRow("sources lines alike")
+        << 9 << QStringList{"正文。", "参考：" + a + "；" + a, Sources} << twice << QString();
     QTest::newRow("in a chapter page too")
         << 8 << QStringList{"本章包括内容如下：", a + "。", a + "。"} << twice << "2 times";
 }
@@ -380,14 +386,17 @@ void TestHandbook::subEntryForm()
 void TestHandbook::sentenceInManyEntries_data()
 {
     QTest::addColumn<QStringList>("lines"); // given to entries 9, 10, ... one each
-    QTest::addColumn<QString>("fault");     // a part of the problem each of them gets; empty: none
+    QTest::addColumn<QString>("fault"); // a part of the problem each of them gets; empty: none
 
     const QString a = QStringLiteral("成年人每天吃盐不超过五克，酱油咸菜里的盐也都要算在内。");
     const QString b = QStringLiteral("成年人每天吃盐不超过五克，酱油咸菜里的盐也都要算在内；");
     QTest::newRow("in three entries") << QStringList{a, a, a} << QString();
     QTest::newRow("in four entries")
-        << QStringList{a, a, a, a} << QStringLiteral("sentence in many entries: \"%1\" is in 4 entries (9, 10, 11, 12), at most 3").arg(a);
-    QTest::newRow("in four, one ending otherwise") << QStringList{a, a, a, b} << QStringLiteral("is in 4 entries");
+        << QStringList{a, a, a, a}
+        << QStringLiteral("sentence in many entries: \"%1\" is in 4 entries (9, 10, 11, 12), at most 3")
+               .arg(a);
+    QTest::newRow("in four, one ending otherwise")
+        << QStringList{a, a, a, b} << QStringLiteral("is in 4 entries");
     QTest::newRow("twice in each of three") << QStringList{a + a, a + a, a + a} << QString();
     QTest::newRow("sources lines alike in five")
         << QStringList(5, QStringLiteral("\u3000\u3000参考：") + a + Sources.mid(5)) << QString();
@@ -412,7 +421,8 @@ void TestHandbook::sentenceInManyEntries()
             QCOMPARE(got.size(), 1);
             QVERIFY2(got.first().contains(fault), qPrintable(got.first()));
             // The entry's own check says the same, given the others.
-            QCOMPARE(said(checkEntry(n, texts[n], texts), n, QStringLiteral("sentence in many entries")), got);
+            QCOMPARE(said(checkEntry(n, texts[n], texts), n, QStringLiteral("sentence in many entries")),
+                     got);
         }
     }
 }

@@ -58,8 +58,7 @@ void TestLoading::conversion_data()
     QTest::newRow("final CR LF makes no empty line") << QByteArray("a\r\n") << QStringLiteral("a\r\n");
     QTest::newRow("a lone break is one empty line") << QByteArray("\n") << QStringLiteral("\r\n");
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringLiteral("a\r\n\r\nb\r\n");
-    QTest::newRow("NUL ends the text")
-        << QByteArray("ab\0cd<br>ef", 11) << QStringLiteral("ab\r\n");
+    QTest::newRow("NUL ends the text") << QByteArray("ab\0cd<br>ef", 11) << QStringLiteral("ab\r\n");
     QTest::newRow("mark first, mark last") << QByteArray("<br>a<br>") << QStringLiteral("\r\na\r\n\r\n");
     QTest::newRow("mark before a break") << QByteArray("a<br>\r\n<br") << QStringLiteral("a\r\n\r\n<br\r\n");
     QTest::newRow("NUL first gives nothing") << QByteArray("\0abc", 4) << QString();
@@ -78,14 +77,18 @@ void TestLoading::conversion_data()
                                     << QStringLiteral("中\r\n\r\n");
     // Two bytes of the UTF-8 mark are a code page 936 character, not a mark.
     QTest::newRow("shorter than the UTF-8 mark") << QByteArray("\xEF\xBB") << QStringLiteral("锘\r\n");
-    QTest::newRow("bad UTF-8 after its mark")
-        << QByteArray("\xEF\xBB\xBF" "a\xC3") << QStringLiteral("a\uFFFD\r\n");
-    QTest::newRow("odd UTF-16 byte") << QByteArray("\xFF\xFE" "A\0B", 5)
+    QTest::newRow("bad UTF-8 after its mark") << QByteArray("\xEF\xBB\xBF"
+                                                            "a\xC3")
+                                              << QStringLiteral("a\uFFFD\r\n");
+    QTest::newRow("odd UTF-16 byte") << QByteArray("\xFF\xFE"
+                                                   "A\0B",
+                                                   5)
                                      << QStringLiteral("A\uFFFD\r\n");
-    QTest::newRow("lead byte without a trail byte")
-        << QByteArray("ab\x81") << QStringLiteral("ab\uFFFD\r\n");
-    QTest::newRow("lead byte with an invalid trail byte")
-        << QByteArray("\x81\x7F" "c") << QStringLiteral("\uFFFD\x7F" "c\r\n");
+    QTest::newRow("lead byte without a trail byte") << QByteArray("ab\x81") << QStringLiteral("ab\uFFFD\r\n");
+    QTest::newRow("lead byte with an invalid trail byte") << QByteArray("\x81\x7F"
+                                                                        "c")
+                                                          << QStringLiteral("\uFFFD\x7F"
+                                                                            "c\r\n");
 }
 
 void TestLoading::conversion()
@@ -137,8 +140,9 @@ void TestLoading::codePageTable_data()
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("expected");
     QTest::newRow("single bytes") << -1 << -1 << "d2be08bcafe47b18";
-    const char *const leads[] = {"254fc2014c0762f6", "37ea6306d698fa19", "cba7d53b375980b5", "3858add70cf2e964",
-                                 "939931de739edc16", "5f34473ef588cf35", "42ab64b8353c8d63", "0501a164fb47fcad"};
+    const char *const leads[] = {"254fc2014c0762f6", "37ea6306d698fa19", "cba7d53b375980b5",
+                                 "3858add70cf2e964", "939931de739edc16", "5f34473ef588cf35",
+                                 "42ab64b8353c8d63", "0501a164fb47fcad"};
     for (int block = 0; block < 8; ++block) {
         const int from = block == 0 ? 0x81 : 0x80 + 16 * block;
         const int to = block == 7 ? 0xFE : 0x8F + 16 * block;
@@ -202,7 +206,8 @@ void TestLoading::encodes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("nothing") << QString() << QByteArray();
-    QTest::newRow("Chinese and ASCII") << QStringLiteral("养生 a<br>") << QByteArray("\xD1\xF8\xC9\xFA a<br>");
+    QTest::newRow("Chinese and ASCII")
+        << QStringLiteral("养生 a<br>") << QByteArray("\xD1\xF8\xC9\xFA a<br>");
     QTest::newRow("ideographic spaces") << QStringLiteral("\u3000\u3000") << QByteArray("\xA1\xA1\xA1\xA1");
     QTest::newRow("euro sign") << QStringLiteral("\u20AC") << QByteArray("\x80");
     QTest::newRow("user-defined area") << QStringLiteral("\uE010\uE61D") << QByteArray("\xAA\xB1\xA4\x77");
@@ -374,7 +379,8 @@ void TestLoading::missingResource()
 void TestLoading::programEntries()
 {
     const QString first = loadEntryText(0);
-    QVERIFY2(first.startsWith(QStringLiteral("第一章用排毒缔造健康\r\n\u3000\u3000\r\n\u3000\u3000本章包括内容如下：\r\n")),
+    QVERIFY2(first.startsWith(QStringLiteral(
+                 "第一章用排毒缔造健康\r\n\u3000\u3000\r\n\u3000\u3000本章包括内容如下：\r\n")),
              qPrintable(first.left(40)));
     QVERIFY(first.endsWith(QStringLiteral("\u3000\u3000\r\n\r\n\r\n")));
 

@@ -2,10 +2,10 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "formfixture.h"
 #include "crossreferencelinks.h"
 #include "entryloader.h"
 #include "findbar.h"
+#include "formfixture.h"
 #include "linkpreview.h"
 #include "navigator.h"
 #include "outline.h"
@@ -256,7 +256,8 @@ void TestOutline::outlinePopupByKeys()
     QTest::keyClick(pane(), Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(list->currentRow(), milk);
     // A click chooses too.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(milk + 1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(milk + 1)).center());
     QVERIFY(!outline->isVisible());
     QCOMPARE(pane()->textCursor().position(), headings[milk + 1].position);
 }
@@ -390,15 +391,18 @@ void TestOutline::previewOnHover()
     QTRY_VERIFY(preview->isVisible());
     QVERIFY(preview->shownLink());
     QCOMPARE(preview->shownLink()->entry, 69);
-    const auto plain = [](const QLabel *label) { return QTextDocumentFragment::fromHtml(label->text()).toPlainText(); };
+    const auto plain = [](const QLabel *label) {
+        return QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+    };
     const QString shownText = plain(preview->findChildren<QLabel *>().at(0)) + u'\n'
-                              + plain(preview->findChildren<QLabel *>().at(1));
+        + plain(preview->findChildren<QLabel *>().at(1));
     QVERIFY2(shownText.startsWith(QStringLiteral("晒太阳要适度")), qPrintable(shownText));
     QVERIFY2(shownText.contains(QStringLiteral("春秋季")), qPrintable(shownText));
     // Near the link, not over it, within the window.
     const QRect link(pane()->viewport()->mapTo(Form1, pointOf(pane(), at)), QSize(1, 1));
     QVERIFY(!preview->geometry().contains(link.topLeft()));
-    QVERIFY(qAbs(preview->geometry().top() - link.top()) < 80 || qAbs(preview->geometry().bottom() - link.top()) < 80);
+    QVERIFY(qAbs(preview->geometry().top() - link.top()) < 80
+            || qAbs(preview->geometry().bottom() - link.top()) < 80);
     QVERIFY(Form1->rect().contains(preview->geometry()));
     // Away from the link it goes, and the pane's text and place stay.
     const QString text = pane()->toPlainText();
@@ -468,8 +472,10 @@ void TestOutline::previewOnTabAndEscape()
     QVERIFY(Form1->links()->selectedLink());
     QTRY_VERIFY(preview->isVisible());
     QCOMPARE(preview->shownLink(), Form1->links()->selectedLink());
-    const QRect caret(pane()->viewport()->mapTo(Form1, pane()->cursorRect().topLeft()), pane()->cursorRect().size());
-    QVERIFY(qAbs(preview->geometry().top() - caret.bottom()) < 20 || qAbs(preview->geometry().bottom() - caret.top()) < 20);
+    const QRect caret(pane()->viewport()->mapTo(Form1, pane()->cursorRect().topLeft()),
+                      pane()->cursorRect().size());
+    QVERIFY(qAbs(preview->geometry().top() - caret.bottom()) < 20
+            || qAbs(preview->geometry().bottom() - caret.top()) < 20);
 }
 
 void TestOutline::previewForScreenReaders()
@@ -563,7 +569,8 @@ void TestOutline::contentsFollowTheEntry()
         Form1->commands()->nextEntry->trigger();
     }
     QCOMPARE(Form1->ListBox1->itemIndex(), expected);
-    QCOMPARE(pane()->toPlainText(), velmora::loadEntryText(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(pane()->toPlainText(),
+             velmora::loadEntryText(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QTRY_VERIFY(rowInView(list, expected));
     QCOMPARE(list->currentRow(), expected);
 }
@@ -588,7 +595,8 @@ void TestOutline::paneNamedWithItsSection()
         QCOMPARE(heard, name);
     } else {
         const QString title = pane()->document()->firstBlock().text().trimmed();
-        QVERIFY2(heard.startsWith(QStringLiteral("正文：") + title + QStringLiteral("（第 11 章 ")), qPrintable(heard));
+        QVERIFY2(heard.startsWith(QStringLiteral("正文：") + title + QStringLiteral("（第 11 章 ")),
+                 qPrintable(heard));
     }
 }
 

@@ -41,8 +41,9 @@ const QSet<char32_t> &simplifiedOnly(Script script)
 {
     static QMap<Script, QSet<char32_t>> sets;
     if (!sets.contains(script)) {
-        QFile file(QStringLiteral(VELMORA_SIMPLIFIED_ONLY_PREFIX)
-                   + (script == Script::HongKong ? QStringLiteral("zh-HK.txt") : QStringLiteral("zh-TW.txt")));
+        QFile file(
+            QStringLiteral(VELMORA_SIMPLIFIED_ONLY_PREFIX)
+            + (script == Script::HongKong ? QStringLiteral("zh-HK.txt") : QStringLiteral("zh-TW.txt")));
         QSet<char32_t> &s = sets[script];
         if (file.open(QIODevice::ReadOnly))
             for (const char32_t c : QString::fromUtf8(file.readAll()).toUcs4())
@@ -82,8 +83,9 @@ public:
     void addWidget(const QWidget *w)
     {
         const QString where = QLatin1String(w->metaObject()->className()) + u' ' + w->objectName();
-        for (const char *property : {"text", "windowTitle", "placeholderText", "toolTip", "statusTip", "whatsThis",
-                                     "accessibleName", "accessibleDescription", "title", "panelText"})
+        for (const char *property :
+             {"text", "windowTitle", "placeholderText", "toolTip", "statusTip", "whatsThis", "accessibleName",
+              "accessibleDescription", "title", "panelText"})
             add(where + u' ' + QLatin1String(property), w->property(property).toString());
         if (const auto *edit = qobject_cast<const QPlainTextEdit *>(w))
             add(where + QStringLiteral(" text"), edit->toPlainText());
@@ -297,8 +299,10 @@ void TestProgramWords::everyCommandInScript_data()
     QTest::addColumn<QString>("hitCounter");
     QTest::addColumn<QString>("findPlaceholder");
     // Taiwan's own computing words for the program's (尋找), not the handbook's.
-    QTest::newRow("Taiwan") << Script::Taiwan << QStringLiteral("第 1 處，共") << QStringLiteral("在本條中尋找");
-    QTest::newRow("Hong Kong") << Script::HongKong << QStringLiteral("第 1 處，共") << QStringLiteral("在本條中查找");
+    QTest::newRow("Taiwan") << Script::Taiwan << QStringLiteral("第 1 處，共")
+                            << QStringLiteral("在本條中尋找");
+    QTest::newRow("Hong Kong") << Script::HongKong << QStringLiteral("第 1 處，共")
+                               << QStringLiteral("在本條中查找");
 }
 
 void TestProgramWords::everyCommandInScript()
@@ -313,7 +317,8 @@ void TestProgramWords::everyCommandInScript()
     // In Simplified the same walk sees Simplified words: it reads what it should.
     Texts simplified;
     runEverything(simplified);
-    QVERIFY2(simplified.simplified(script, ownNames).size() > 50, qPrintable(QString::number(simplified.size())));
+    QVERIFY2(simplified.simplified(script, ownNames).size() > 50,
+             qPrintable(QString::number(simplified.size())));
 
     QVERIFY(Form1->showScript(script));
     Texts texts;
@@ -362,10 +367,11 @@ void TestProgramWords::qtOwnTranslation_data()
     QTest::newRow("Simplified") << Script::Simplified << "qtbase_zh_CN.qm";
     QTest::newRow("Taiwan") << Script::Taiwan << "qtbase_zh_TW.qm";
     // Debian's Qt has no Hong Kong file: Taiwan's stands in.
-    QTest::newRow("Hong Kong") << Script::HongKong << (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
-                                                                         + QStringLiteral("/qtbase_zh_HK.qm"))
-                                                           ? "qtbase_zh_HK.qm"
-                                                           : "qtbase_zh_TW.qm");
+    QTest::newRow("Hong Kong") << Script::HongKong
+                               << (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                                                     + QStringLiteral("/qtbase_zh_HK.qm"))
+                                       ? "qtbase_zh_HK.qm"
+                                       : "qtbase_zh_TW.qm");
 }
 
 void TestProgramWords::qtOwnTranslation()

@@ -27,7 +27,8 @@ QPalette palette(const QHash<QPalette::ColorRole, QColor> &roles)
     QPalette p;
     for (auto it = roles.begin(); it != roles.end(); ++it)
         p.setColor(QPalette::All, it.key(), it.value());
-    const QColor dim = roles.value(QPalette::Window).lightness() < 128 ? QColor(0x9A, 0x9A, 0x9A) : QColor(0x60, 0x60, 0x60);
+    const QColor dim =
+        roles.value(QPalette::Window).lightness() < 128 ? QColor(0x9A, 0x9A, 0x9A) : QColor(0x60, 0x60, 0x60);
     for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, r, dim);
     return p;
@@ -35,13 +36,26 @@ QPalette palette(const QHash<QPalette::ColorRole, QColor> &roles)
 
 QPalette roles(QColor window, QColor text, QColor highlight, QColor highlighted, QColor base, QColor link)
 {
-    return palette({{QPalette::Window, window}, {QPalette::WindowText, text}, {QPalette::Base, base},
-                    {QPalette::AlternateBase, base}, {QPalette::Text, text}, {QPalette::Button, window},
-                    {QPalette::ButtonText, text}, {QPalette::BrightText, text}, {QPalette::Highlight, highlight},
-                    {QPalette::HighlightedText, highlighted}, {QPalette::ToolTipBase, base},
-                    {QPalette::ToolTipText, text}, {QPalette::PlaceholderText, text}, {QPalette::Link, link},
-                    {QPalette::LinkVisited, link}, {QPalette::Light, text}, {QPalette::Midlight, text},
-                    {QPalette::Mid, text}, {QPalette::Dark, text}, {QPalette::Shadow, text}});
+    return palette({{QPalette::Window, window},
+                    {QPalette::WindowText, text},
+                    {QPalette::Base, base},
+                    {QPalette::AlternateBase, base},
+                    {QPalette::Text, text},
+                    {QPalette::Button, window},
+                    {QPalette::ButtonText, text},
+                    {QPalette::BrightText, text},
+                    {QPalette::Highlight, highlight},
+                    {QPalette::HighlightedText, highlighted},
+                    {QPalette::ToolTipBase, base},
+                    {QPalette::ToolTipText, text},
+                    {QPalette::PlaceholderText, text},
+                    {QPalette::Link, link},
+                    {QPalette::LinkVisited, link},
+                    {QPalette::Light, text},
+                    {QPalette::Midlight, text},
+                    {QPalette::Mid, text},
+                    {QPalette::Dark, text},
+                    {QPalette::Shadow, text}});
 }
 
 // What a person sees in an area of the window: the most common colour as its
@@ -118,12 +132,13 @@ void TestReadability::cleanup()
 void TestReadability::everyTextMeetsAA_data()
 {
     QTest::addColumn<QPalette>("palette");
-    QTest::newRow("high contrast, dark") << roles(Qt::black, Qt::white, QColor(0x1A, 0xEB, 0xFF), Qt::black, Qt::black,
-                                                  QColor(0xFF, 0xFF, 0x00));
-    QTest::newRow("high contrast, light") << roles(Qt::white, Qt::black, QColor(0x37, 0x00, 0x6E), Qt::white, Qt::white,
-                                                   QColor(0x00, 0x00, 0x9F));
-    QTest::newRow("dark theme") << roles(QColor(0x35, 0x35, 0x35), QColor(0xE8, 0xE8, 0xE8), QColor(0x20, 0x60, 0xA0),
-                                         Qt::white, QColor(0x23, 0x23, 0x23), QColor(0x6A, 0xB0, 0xF0));
+    QTest::newRow("high contrast, dark") << roles(Qt::black, Qt::white, QColor(0x1A, 0xEB, 0xFF), Qt::black,
+                                                  Qt::black, QColor(0xFF, 0xFF, 0x00));
+    QTest::newRow("high contrast, light") << roles(Qt::white, Qt::black, QColor(0x37, 0x00, 0x6E), Qt::white,
+                                                   Qt::white, QColor(0x00, 0x00, 0x9F));
+    QTest::newRow("dark theme") << roles(QColor(0x35, 0x35, 0x35), QColor(0xE8, 0xE8, 0xE8),
+                                         QColor(0x20, 0x60, 0xA0), Qt::white, QColor(0x23, 0x23, 0x23),
+                                         QColor(0x6A, 0xB0, 0xF0));
 }
 
 void TestReadability::everyTextMeetsAA()
@@ -153,26 +168,36 @@ void TestReadability::everyTextMeetsAA()
         };
         QTabBar *tabs = Form1->PageControl1->tabBar();
         for (int i = 0; i < tabs->count(); ++i)
-            add(QStringLiteral("tab %1%2").arg(i).arg(i == page ? QLatin1String(" (selected)") : QLatin1String()), tabs, tabs->tabRect(i).adjusted(4, 6, -4, -6));
+            add(QStringLiteral("tab %1%2")
+                    .arg(i)
+                    .arg(i == page ? QLatin1String(" (selected)") : QLatin1String()),
+                tabs, tabs->tabRect(i).adjusted(4, 6, -4, -6));
         for (QWidget *w : {static_cast<QWidget *>(Form1->Button1), static_cast<QWidget *>(Form1->Button2)})
             add(w->objectName(), w, w->rect().adjusted(3, 3, -3, -3));
         for (QWidget *w : {Form1->Label1, Form1->Label3})
             add(w->objectName(), w, w->rect());
-        add(QStringLiteral("status bar"), Form1->StatusBar1->panel(), Form1->StatusBar1->panel()->rect().adjusted(0, 2, 0, 0));
+        add(QStringLiteral("status bar"), Form1->StatusBar1->panel(),
+            Form1->StatusBar1->panel()->rect().adjusted(0, 2, 0, 0));
         if (page == 0) {
             auto *list = Form1->ListBox1;
-            add(QStringLiteral("contents row"), list->viewport(), list->visualItemRect(list->item(0)).adjusted(1, 1, -1, -1));
-            add(QStringLiteral("contents row (selected)"), list->viewport(), list->visualItemRect(list->item(2)).adjusted(1, 1, -1, -1));
-            add(QStringLiteral("Memo1"), Form1->Memo1->viewport(), Form1->Memo1->viewport()->rect().adjusted(2, 2, -2, -2));
+            add(QStringLiteral("contents row"), list->viewport(),
+                list->visualItemRect(list->item(0)).adjusted(1, 1, -1, -1));
+            add(QStringLiteral("contents row (selected)"), list->viewport(),
+                list->visualItemRect(list->item(2)).adjusted(1, 1, -1, -1));
+            add(QStringLiteral("Memo1"), Form1->Memo1->viewport(),
+                Form1->Memo1->viewport()->rect().adjusted(2, 2, -2, -2));
         } else if (page == 1) {
-            add(QStringLiteral("Memo2"), Form1->Memo2->viewport(), Form1->Memo2->viewport()->rect().adjusted(2, 2, -2, -2));
+            add(QStringLiteral("Memo2"), Form1->Memo2->viewport(),
+                Form1->Memo2->viewport()->rect().adjusted(2, 2, -2, -2));
         } else {
             for (QWidget *w : std::initializer_list<QWidget *>{Form1->Label2, Form1->Label4, Form1->Label5})
                 add(w->objectName(), w, w->rect());
         }
         const QImage image = Form1->grab().toImage();
         if (!shots.isEmpty())
-            image.save(QDir(shots).filePath(QStringLiteral("%1-page%2.png").arg(QString::fromLatin1(QTest::currentDataTag())).arg(page + 1)));
+            image.save(QDir(shots).filePath(QStringLiteral("%1-page%2.png")
+                                                .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                                .arg(page + 1)));
         for (const Area &a : std::as_const(areas)) {
             const Seen seen = look(image, a.rect);
             const double needed = velmora::minimumContrast(a.pixels, false);
@@ -192,9 +217,13 @@ void TestReadability::everyTextMeetsAA()
     const QRect line = Form1->Memo1->cursorRect(first);
     const QImage image = Form1->grab().toImage();
     if (!shots.isEmpty())
-        image.save(QDir(shots).filePath(QStringLiteral("%1-reading.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
-    const Seen mark = look(image, inForm(Form1->Memo1->viewport(), QRect(line.right() + 1, line.top() + 2, 200, line.height() - 4)));
-    qInfo("reading mark: %s on %s, %.2f:1", qPrintable(mark.text.name()), qPrintable(mark.background.name()), mark.ratio);
+        image.save(QDir(shots).filePath(
+            QStringLiteral("%1-reading.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    const Seen mark = look(
+        image,
+        inForm(Form1->Memo1->viewport(), QRect(line.right() + 1, line.top() + 2, 200, line.height() - 4)));
+    qInfo("reading mark: %s on %s, %.2f:1", qPrintable(mark.text.name()), qPrintable(mark.background.name()),
+          mark.ratio);
     if (mark.ratio < 4.5)
         failures << QStringLiteral("reading mark %1:1").arg(mark.ratio, 0, 'f', 2);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral(", "))));
@@ -265,8 +294,11 @@ void TestReadability::doubleZoomCutsNothingOff()
         QTextLayout *layout = b.layout();
         for (int i = 0; i < layout->lineCount(); ++i)
             QVERIFY2(layout->lineAt(i).naturalTextWidth() <= width,
-                     qPrintable(QStringLiteral("block %1 line %2: %3 of %4").arg(b.blockNumber()).arg(i)
-                                    .arg(layout->lineAt(i).naturalTextWidth()).arg(width)));
+                     qPrintable(QStringLiteral("block %1 line %2: %3 of %4")
+                                    .arg(b.blockNumber())
+                                    .arg(i)
+                                    .arg(layout->lineAt(i).naturalTextWidth())
+                                    .arg(width)));
     }
     // And the last line can be scrolled to.
     pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
@@ -274,7 +306,10 @@ void TestReadability::doubleZoomCutsNothingOff()
     end.movePosition(QTextCursor::End);
     const QRect last = pane->cursorRect(end);
     QVERIFY2(last.top() >= 0 && last.bottom() <= pane->viewport()->height(),
-             qPrintable(QStringLiteral("%1..%2 of %3").arg(last.top()).arg(last.bottom()).arg(pane->viewport()->height())));
+             qPrintable(QStringLiteral("%1..%2 of %3")
+                            .arg(last.top())
+                            .arg(last.bottom())
+                            .arg(pane->viewport()->height())));
 }
 
 QTEST_MAIN(TestReadability)

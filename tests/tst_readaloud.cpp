@@ -86,8 +86,14 @@ private slots:
     void formReadsWithTheEngineItIsGiven();
 
 private:
-    FakeSpeechEngine *engine() const { return m_engines.isEmpty() ? nullptr : m_engines.last().data(); }
-    ReadAloud *reader() const { return Form1->readAloud(); }
+    FakeSpeechEngine *engine() const
+    {
+        return m_engines.isEmpty() ? nullptr : m_engines.last().data();
+    }
+    ReadAloud *reader() const
+    {
+        return Form1->readAloud();
+    }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
@@ -198,11 +204,16 @@ void TestReadAloud::readsThePaneWithFocus_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("pane");
-    QTest::newRow("reading pane") << 0 << "Memo1" << "Memo1";
-    QTest::newRow("contents list reads the entry") << 0 << "ListBox1" << "Memo1";
-    QTest::newRow("timetable pane") << 1 << "Memo2" << "Memo2";
-    QTest::newRow("timetable tab") << 1 << "" << "Memo2";
-    QTest::newRow("About page") << 2 << "" << "";
+    QTest::newRow("reading pane") << 0 << "Memo1"
+                                  << "Memo1";
+    QTest::newRow("contents list reads the entry") << 0 << "ListBox1"
+                                                   << "Memo1";
+    QTest::newRow("timetable pane") << 1 << "Memo2"
+                                    << "Memo2";
+    QTest::newRow("timetable tab") << 1 << ""
+                                   << "Memo2";
+    QTest::newRow("About page") << 2 << ""
+                                << "";
 }
 
 void TestReadAloud::readsThePaneWithFocus()
@@ -215,8 +226,8 @@ void TestReadAloud::readsThePaneWithFocus()
         Form1->PageControl1->tabBar()->setFocus();
     else
         Form1->findChild<QWidget *>(focus)->setFocus();
-    const QString source = pane.isEmpty() ? Form1->Label2->text()
-                                          : Form1->findChild<QPlainTextEdit *>(pane)->toPlainText();
+    const QString source =
+        pane.isEmpty() ? Form1->Label2->text() : Form1->findChild<QPlainTextEdit *>(pane)->toPlainText();
     const velmora::TextSpan first = velmora::splitSentences(source).first();
     press(Qt::Key_F5);
     QVERIFY(engine());
@@ -227,7 +238,8 @@ void TestReadAloud::readsThePaneWithFocus()
         engine()->speakOut();
         const QString all = engine()->said.join(QString());
         QVERIFY(all.contains(QStringLiteral("请使用其他搜索引擎")));
-        QVERIFY(all.indexOf(QStringLiteral("减慢、加快朗读语速")) < all.indexOf(QStringLiteral("GPL-3.0-or-later")));
+        QVERIFY(all.indexOf(QStringLiteral("减慢、加快朗读语速"))
+                < all.indexOf(QStringLiteral("GPL-3.0-or-later")));
         QVERIFY(engine()->said.last().endsWith(QStringLiteral("不能代替医生的诊治。")));
     }
 }
@@ -408,7 +420,8 @@ void TestReadAloud::engineErrorStopsAndReconnectsNextTime()
     QCOMPARE(reader()->state(), ReadAloud::State::Idle);
     QVERIFY(markedText(Form1->Memo1).isEmpty());
     const QString message = Form1->StatusBar1->currentMessage();
-    QVERIFY2(message.contains(QStringLiteral("朗读出错")) && message.contains(QStringLiteral("audio device lost")),
+    QVERIFY2(message.contains(QStringLiteral("朗读出错"))
+                 && message.contains(QStringLiteral("audio device lost")),
              qPrintable(message));
     QTRY_VERIFY(m_engines.first().isNull()); // the broken engine is let go
     press(Qt::Key_F5);
@@ -434,16 +447,18 @@ void TestReadAloud::missingEngineOrVoiceChangesNothing_data()
     QTest::addColumn<QList<SpeechVoice>>("voices");
     QTest::addColumn<QStringList>("mentions");
     const QList<SpeechVoice> none;
-    const QList<SpeechVoice> others = {{"English (Great Britain)", QLocale(QLocale::English, QLocale::UnitedKingdom)},
-                                       {"Chinese (Cantonese)", QLocale(QLocale::Cantonese)},
-                                       {"Hakka Chinese", QLocale::c()}};
+    const QList<SpeechVoice> others = {
+        {"English (Great Britain)", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+        {"Chinese (Cantonese)", QLocale(QLocale::Cantonese)},
+        {"Hakka Chinese", QLocale::c()}};
     // Built without speech there is nothing to install; nor is there on Windows.
 #if defined(Q_OS_WIN)
     const QStringList both{"Windows 的语音服务"};
     const QStringList addVoice{"中文", "设置 → 时间和语言 → 语音"};
 #else
-    const QStringList both = VELMORA_HAVE_SPEECH ? QStringList{"speech-dispatcher 和", "speech-dispatcher-espeak-ng"}
-                                                 : QStringList{"此版本不带语音引擎"};
+    const QStringList both = VELMORA_HAVE_SPEECH
+        ? QStringList{"speech-dispatcher 和", "speech-dispatcher-espeak-ng"}
+        : QStringList{"此版本不带语音引擎"};
     const QStringList addVoice{"中文", "speech-dispatcher-espeak-ng"};
 #endif
     QTest::newRow("no engine") << int(SpeechEngine::State::Unavailable) << false << none << both;
@@ -519,8 +534,10 @@ void TestReadAloud::panesAreReadInWholeSentences_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("pane");
     QTest::addColumn<QString>("spokenAcrossABreak");
-    QTest::newRow("introduction") << 0 << "Memo1" << "被消化吸收";
-    QTest::newRow("timetable") << 1 << "Memo2" << "以免增加膀胱负担；";
+    QTest::newRow("introduction") << 0 << "Memo1"
+                                  << "被消化吸收";
+    QTest::newRow("timetable") << 1 << "Memo2"
+                               << "以免增加膀胱负担；";
 }
 
 void TestReadAloud::panesAreReadInWholeSentences()
@@ -543,7 +560,8 @@ void TestReadAloud::panesAreReadInWholeSentences()
     const QRegularExpression whole(QStringLiteral("[。！？；…][”’」）]*$"));
     for (const QString &sentence : std::as_const(engine()->said)) {
         QVERIFY2(!sentence.contains(u'\n'), qPrintable(sentence));
-        QVERIFY2(whole.match(sentence).hasMatch() || heading.match(sentence).hasMatch(), qPrintable(sentence));
+        QVERIFY2(whole.match(sentence).hasMatch() || heading.match(sentence).hasMatch(),
+                 qPrintable(sentence));
     }
     QVERIFY(engine()->said.join(QString()).contains(spokenAcrossABreak));
 }
@@ -593,7 +611,9 @@ void TestReadAloud::mandarinVoicesOnly()
     QStringList names;
     for (const SpeechVoice &v : reader()->voices())
         names << v.name;
-    QCOMPARE(names, (QStringList{"Chinese (Mandarin, latin as English)", "Chinese (Mandarin, latin as Pinyin)", "Ting-Ting"}));
+    QCOMPARE(names,
+             (QStringList{"Chinese (Mandarin, latin as English)", "Chinese (Mandarin, latin as Pinyin)",
+                          "Ting-Ting"}));
     QCOMPARE(reader()->voice(), names.first());
     QCOMPARE(engine()->voice, names.first());
     reader()->chooseVoice(QStringLiteral("Ting-Ting"));
@@ -723,13 +743,16 @@ void TestReadAloud::voiceMenuSaysWhatIsMissing_data()
     QTest::addColumn<int>("initial");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("status");
-    QTest::newRow("still connecting") << int(SpeechEngine::State::Connecting) << "正在查找中文语音…" << "";
+    QTest::newRow("still connecting") << int(SpeechEngine::State::Connecting) << "正在查找中文语音…"
+                                      << "";
 #if defined(Q_OS_WIN)
-    QTest::newRow("no Mandarin voice") << int(SpeechEngine::State::Ready) << "没有中文语音：请在“设置 → 时间和语言 → 语音”中添加"
-                                       << "";
+    QTest::newRow("no Mandarin voice")
+        << int(SpeechEngine::State::Ready) << "没有中文语音：请在“设置 → 时间和语言 → 语音”中添加"
+        << "";
 #else
-    QTest::newRow("no Mandarin voice") << int(SpeechEngine::State::Ready) << "没有中文语音：请安装 speech-dispatcher-espeak-ng"
-                                       << "";
+    QTest::newRow("no Mandarin voice")
+        << int(SpeechEngine::State::Ready) << "没有中文语音：请安装 speech-dispatcher-espeak-ng"
+        << "";
 #endif
 #if defined(Q_OS_WIN)
     const char *noEngine = "Windows 的语音服务"; // part of Windows
@@ -763,7 +786,8 @@ void TestReadAloud::voiceMenuSaysWhatIsMissing()
     emit Form1->Memo1->customContextMenuRequested(QPoint(20, 20));
     QCOMPARE(voices, QStringList{item});
     if (!status.isEmpty())
-        QVERIFY2(Form1->StatusBar1->currentMessage().contains(status), qPrintable(Form1->StatusBar1->currentMessage()));
+        QVERIFY2(Form1->StatusBar1->currentMessage().contains(status),
+                 qPrintable(Form1->StatusBar1->currentMessage()));
     QCOMPARE(reader()->state(), ReadAloud::State::Idle);
 }
 

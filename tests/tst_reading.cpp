@@ -2,15 +2,15 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "formfixture.h"
 #include "application.h"
 #include "entryloader.h"
+#include "exceptions.h"
 #include "findbar.h"
+#include "formfixture.h"
 #include "hitmarker.h"
 #include "navigator.h"
 #include "panezoom.h"
 #include "readercommands.h"
-#include "exceptions.h"
 #include "readingtypography.h"
 
 #include <QAction>
@@ -28,23 +28,23 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTextDocument>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 using velmora::Application;
@@ -235,7 +235,8 @@ void TestReading::chosenTimetable()
         if (results->item(i)->data(Qt::UserRole).toInt() == velmora::SearchPopup::Timetable)
             row = i;
     QVERIFY(row >= 0);
-    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(row)).center());
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                      results->visualItemRect(results->item(row)).center());
     QCOMPARE(Form1->PageControl1->currentIndex(), 1);
     QVERIFY(!hitsIn(Form1->Memo2).isEmpty());
     QCOMPARE(Form1->Memo2->extraSelections().size(), hitsIn(Form1->Memo2).size());
@@ -293,7 +294,8 @@ void TestReading::zoomStepsAndReset()
 
     // The status text comes back once the notice has been shown.
     QTRY_VERIFY_WITH_TIMEOUT(Form1->StatusBar1->panel()->isVisible(), 3000);
-    QCOMPARE(Form1->StatusBar1->panelText(), QStringLiteral("本软件完全免费,所有信息收集互联网版权归原作者所有"));
+    QCOMPARE(Form1->StatusBar1->panelText(),
+             QStringLiteral("本软件完全免费,所有信息收集互联网版权归原作者所有"));
 }
 
 void TestReading::keys_data()
@@ -303,10 +305,12 @@ void TestReading::keys_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("page");
-    QTest::newRow("Ctrl+PgDown from nothing") << -1 << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 0 << 0;
+    QTest::newRow("Ctrl+PgDown from nothing")
+        << -1 << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 0 << 0;
     QTest::newRow("Ctrl+PgDown") << 8 << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 9 << 0;
     QTest::newRow("Ctrl+PgUp") << 8 << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << 7 << 0;
-    QTest::newRow("Ctrl+PgDown at the end") << 100 << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 100 << 0;
+    QTest::newRow("Ctrl+PgDown at the end")
+        << 100 << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 100 << 0;
     QTest::newRow("Ctrl+2") << 3 << int(Qt::Key_2) << int(Qt::ControlModifier) << 3 << 1;
     QTest::newRow("Ctrl+3") << 3 << int(Qt::Key_3) << int(Qt::ControlModifier) << 3 << 2;
 }
@@ -372,8 +376,10 @@ void TestReading::contextMenuAddsFindAndPrint()
     QVERIFY2(seen.contains(QStringLiteral("查找…")), qPrintable(seen.join(u',')));
     QVERIFY(seen.contains(QStringLiteral("搜索全书…")));
     QVERIFY(seen.contains(QStringLiteral("打印…")));
-    QVERIFY(std::any_of(seen.begin(), seen.end(), [](const QString &t) { return t.contains(u"Copy") || t.contains(u"复制"); }));
-    QVERIFY(std::any_of(seen.begin(), seen.end(), [](const QString &t) { return t.contains(u"Select All") || t.contains(u"全选"); }));
+    QVERIFY(std::any_of(seen.begin(), seen.end(),
+                        [](const QString &t) { return t.contains(u"Copy") || t.contains(u"复制"); }));
+    QVERIFY(std::any_of(seen.begin(), seen.end(),
+                        [](const QString &t) { return t.contains(u"Select All") || t.contains(u"全选"); }));
 }
 
 void TestReading::layoutUnchanged()
@@ -389,7 +395,8 @@ void TestReading::layoutUnchanged()
     QApplication::processEvents();
     QVERIFY(Form1->Label5->geometry().bottom() < Form1->TabSheet2->height());
     const int needed = Form1->Label5->heightForWidth(Form1->Label5->width());
-    QVERIFY2(needed <= Form1->Label5->height(), qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(Form1->Label5->height())));
+    QVERIFY2(needed <= Form1->Label5->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(Form1->Label5->height())));
     QVERIFY(!searchPopup()->isVisible());
 }
 
@@ -446,7 +453,8 @@ QMap<QString, QPair<QByteArray, int>> folderContents(const QString &path)
     QMap<QString, QPair<QByteArray, int>> files;
     for (const QFileInfo &info : QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         QFile file(info.filePath());
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(unreadable)");
+        const QByteArray bytes =
+            file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(unreadable)");
         files.insert(info.fileName(), {bytes, int(info.permissions())});
     }
     return files;
@@ -456,23 +464,28 @@ QMap<QString, QPair<QByteArray, int>> folderContents(const QString &path)
 
 void TestReading::failedPrintIsReported_data()
 {
-    QTest::addColumn<QString>("where");       // relative to a fresh folder
+    QTest::addColumn<QString>("where"); // relative to a fresh folder
     QTest::addColumn<QByteArray>("existing"); // what is there before, empty for nothing
     QTest::addColumn<bool>("readOnlyFile");
     QTest::addColumn<bool>("readOnlyFolder");
-    QTest::addColumn<qint64>("sizeLimit");    // bytes a file may grow to, 0 for none
+    QTest::addColumn<qint64>("sizeLimit"); // bytes a file may grow to, 0 for none
     const QByteArray earlier = QByteArrayLiteral("%PDF-1.4\nthe reader's earlier print\n%%EOF\n");
-    QTest::newRow("missing folder") << QStringLiteral("nowhere/entry.pdf") << QByteArray() << false << false << qint64(0);
+    QTest::newRow("missing folder") << QStringLiteral("nowhere/entry.pdf") << QByteArray() << false << false
+                                    << qint64(0);
     QTest::newRow("read-only PDF") << QStringLiteral("entry.pdf") << earlier << true << false << qint64(0);
 #ifdef Q_OS_UNIX
     // A file-size limit stands in for a full disk; Windows has no such limit.
-    QTest::newRow("disk full halfway") << QStringLiteral("entry.pdf") << QByteArray() << false << false << qint64(20000);
-    QTest::newRow("disk full over a PDF") << QStringLiteral("entry.pdf") << earlier << false << false << qint64(20000);
-    QTest::newRow("unwritable folder") << QStringLiteral("entry.pdf") << earlier << false << true << qint64(0);
+    QTest::newRow("disk full halfway")
+        << QStringLiteral("entry.pdf") << QByteArray() << false << false << qint64(20000);
+    QTest::newRow("disk full over a PDF")
+        << QStringLiteral("entry.pdf") << earlier << false << false << qint64(20000);
+    QTest::newRow("unwritable folder")
+        << QStringLiteral("entry.pdf") << earlier << false << true << qint64(0);
     // A really full file system where the runner provides one: a small
     // tmpfs, e.g. mount -t tmpfs -o size=64k tmpfs DIR; VELMORA_FULL_FOLDER=DIR.
     if (!qEnvironmentVariableIsEmpty("VELMORA_FULL_FOLDER"))
-        QTest::newRow("full file system") << QStringLiteral("@full/entry.pdf") << earlier << false << false << qint64(0);
+        QTest::newRow("full file system")
+            << QStringLiteral("@full/entry.pdf") << earlier << false << false << qint64(0);
     // Reading the finished PDF back fails: ctest tst_reading_read_error
     // preloads the fault library for it.
     if (!qEnvironmentVariableIsEmpty("VELMORA_FAULT_READ"))
@@ -564,7 +577,8 @@ void TestReading::printReplacesAnEarlierPdf()
     Form1->navigator()->printEntry(printer);
 
     // Only the new PDF, under the chosen name, with the earlier file's permissions.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("entry.pdf")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("entry.pdf")});
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     const QByteArray bytes = earlier.readAll();
     QVERIFY(bytes.startsWith("%PDF-") && bytes.size() > 1000);
@@ -585,7 +599,8 @@ void TestReading::queryIsCleaned_data()
     QTest::newRow("bidi override") << QStringLiteral("\u202E膳食纤维\u202C") << QStringLiteral("膳食纤维");
     QTest::newRow("control characters") << QStringLiteral("膳\t食\u0007纤维") << QStringLiteral("膳食纤维");
     QTest::newRow("byte-order mark") << QStringLiteral("\uFEFF皮肤") << QStringLiteral("皮肤");
-    QTest::newRow("ideographic space kept") << QStringLiteral("皮肤\u3000水") << QStringLiteral("皮肤\u3000水");
+    QTest::newRow("ideographic space kept")
+        << QStringLiteral("皮肤\u3000水") << QStringLiteral("皮肤\u3000水");
 }
 
 void TestReading::queryIsCleaned()
@@ -606,7 +621,8 @@ void TestReading::placementKeepsTitleBarOnScreen_data()
     QTest::newRow("fits: centred") << QSize(761, 598) << QRect(0, 0, 1920, 1040) << QPoint(580, 221);
     QTest::newRow("200 % on 1080 lines") << QSize(1522, 1230) << QRect(0, 0, 1920, 1040) << QPoint(199, 0);
     QTest::newRow("panel at the top") << QSize(1522, 1230) << QRect(0, 32, 1920, 1048) << QPoint(199, 32);
-    QTest::newRow("wider than the screen") << QSize(2000, 1230) << QRect(1920, 0, 1280, 1024) << QPoint(1920, 0);
+    QTest::newRow("wider than the screen")
+        << QSize(2000, 1230) << QRect(1920, 0, 1280, 1024) << QPoint(1920, 0);
 }
 
 void TestReading::placementKeepsTitleBarOnScreen()
@@ -633,11 +649,13 @@ void TestReading::scaleFitsTheScreen_data()
     // (728 - 39) / 598 = 1.152
     QTest::newRow("125 % on 1366×768") << QRect(0, 0, 1366, 728) << QMargins(1, 38, 1, 1) << 1.25 << 1.15;
     // (1080 - 62) / 598 = 1.702; the width would allow 4.9
-    QTest::newRow("200 % on 3840×1080, panel left") << QRect(64, 0, 3776, 1080) << QMargins(2, 60, 2, 2) << 2.0 << 1.70;
+    QTest::newRow("200 % on 3840×1080, panel left")
+        << QRect(64, 0, 3776, 1080) << QMargins(2, 60, 2, 2) << 2.0 << 1.70;
     // (728 - 46) / 598 = 1.140
     QTest::newRow("150 % on 1024×768") << QRect(0, 0, 1024, 728) << QMargins(1, 45, 1, 1) << 1.5 << 1.14;
     // (1300 - 2) / 761 = 1.705 across; down would allow 3.9
-    QTest::newRow("portrait 1300 wide at 200 %") << QRect(0, 0, 1300, 2400) << QMargins(1, 30, 1, 1) << 2.0 << 1.70;
+    QTest::newRow("portrait 1300 wide at 200 %")
+        << QRect(0, 0, 1300, 2400) << QMargins(1, 30, 1, 1) << 2.0 << 1.70;
     // Smaller than the design even at 1: it stays at 1, placed with its title bar on screen.
     QTest::newRow("100 % on 800×600") << QRect(0, 0, 800, 560) << QMargins(1, 30, 1, 1) << 1.0 << 1.0;
     QTest::newRow("90 % on 640×480") << QRect(0, 0, 640, 440) << QMargins(1, 27, 1, 1) << 0.9 << 0.9;
@@ -741,8 +759,10 @@ void TestReading::resultRowsHoldTheirText()
     int previousBottom = -1;
     for (int i = 0; i < results->count(); ++i) {
         const QRect row = results->visualItemRect(results->item(i));
-        QVERIFY2(row.height() >= here[i], qPrintable(QStringLiteral("row %1: %2 px for %3 px of text")
-                                                          .arg(i).arg(row.height()).arg(here[i])));
+        QVERIFY2(
+            row.height() >= here[i],
+            qPrintable(
+                QStringLiteral("row %1: %2 px for %3 px of text").arg(i).arg(row.height()).arg(here[i])));
         QVERIFY(row.top() > previousBottom);
         previousBottom = row.bottom();
     }
@@ -788,8 +808,10 @@ void TestReading::searchNeedsEveryWord()
         const int document = item->data(Qt::UserRole).toInt();
         const QString title = Form1->handbookSearch().find(QStringLiteral("肝脏 饮酒"))[i].title;
         QVERIFY(item->text().startsWith(title + u'\n'));
-        const QString text = document == 0 ? Form1->Memo2->toPlainText() : velmora::loadEntryText(document - 1);
-        QVERIFY2((title + text).contains(QStringLiteral("肝脏")) && (title + text).contains(QStringLiteral("饮酒")),
+        const QString text =
+            document == 0 ? Form1->Memo2->toPlainText() : velmora::loadEntryText(document - 1);
+        QVERIFY2((title + text).contains(QStringLiteral("肝脏"))
+                     && (title + text).contains(QStringLiteral("饮酒")),
                  qPrintable(title));
         // The words are bracketed in the snippet.
         const QString snippet = item->text().mid(title.size() + 1);
@@ -868,7 +890,8 @@ void TestReading::findBarKeys_data()
     QTest::newRow("keypad Enter twice") << QList<int>{Qt::Key_Enter, Qt::Key_Enter} << 2;
     QTest::newRow("F3") << QList<int>{Qt::Key_F3} << 1;
     QTest::newRow("Shift+Enter wraps") << QList<int>{Qt::Key_Return | shift} << -1;
-    QTest::newRow("Shift+F3 after Enter") << QList<int>{Qt::Key_Return, Qt::Key_Return, Qt::Key_F3 | shift} << 1;
+    QTest::newRow("Shift+F3 after Enter")
+        << QList<int>{Qt::Key_Return, Qt::Key_Return, Qt::Key_F3 | shift} << 1;
 }
 
 void TestReading::findBarKeys()
@@ -941,9 +964,13 @@ void TestReading::zoomKeepsFirstLine()
     // The longest paragraph that can be scrolled to the top with room to spare.
     QTextBlock longest = pane->document()->firstBlock();
     for (QTextBlock b = longest; b.isValid(); b = b.next())
-        if (b.length() > longest.length() && b.firstLineNumber() + line < pane->verticalScrollBar()->maximum() - 2)
+        if (b.length() > longest.length()
+            && b.firstLineNumber() + line < pane->verticalScrollBar()->maximum() - 2)
             longest = b;
-    QVERIFY2(longest.layout()->lineCount() > line + 2, qPrintable(QStringLiteral("%1 lines, max %2").arg(longest.layout()->lineCount()).arg(pane->verticalScrollBar()->maximum())));
+    QVERIFY2(longest.layout()->lineCount() > line + 2,
+             qPrintable(QStringLiteral("%1 lines, max %2")
+                            .arg(longest.layout()->lineCount())
+                            .arg(pane->verticalScrollBar()->maximum())));
     pane->verticalScrollBar()->setValue(longest.firstLineNumber() + line);
     QApplication::processEvents();
     const int start = lineAround(pane, firstInView(pane)).first;
@@ -1091,7 +1118,8 @@ void TestReading::manPageListsEveryKey()
             // The About page lists only what this build offers (no script
             // switch without OpenCC).
             if (action->isVisible())
-                QVERIFY2(Form1->Label5->text().contains(key.toString(QKeySequence::NativeText)), qPrintable(name));
+                QVERIFY2(Form1->Label5->text().contains(key.toString(QKeySequence::NativeText)),
+                         qPrintable(name));
         }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
@@ -1105,7 +1133,8 @@ QStringList pdfPages(const QString &path)
     QProcess p;
     // -layout: as the page shows it, the heading above the text.
     p.start(QStringLiteral(VELMORA_PDFTOTEXT),
-            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+             QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
@@ -1122,8 +1151,7 @@ QStringList pdfPages(const QString &path)
 }
 
 // Answers the next modal dialog of type T with the given function.
-template <typename T, typename F>
-void answerNext(F answer, int tries = 100)
+template <typename T, typename F> void answerNext(F answer, int tries = 100)
 {
     QTimer::singleShot(50, [answer, tries] {
         if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()))
@@ -1255,7 +1283,9 @@ void TestReading::pdfSuggestedInAFolderThatExists()
     const QString path = velmora::ReadingNavigator::defaultPdfPath(Form1->Memo1);
     qputenv("HOME", savedHome);
     qputenv("XDG_CONFIG_HOME", savedConfig);
-    QCOMPARE(path, QDir(home.path()).filePath(documents ? QStringLiteral("Documents/皮肤.pdf") : QStringLiteral("皮肤.pdf")));
+    QCOMPARE(path,
+             QDir(home.path())
+                 .filePath(documents ? QStringLiteral("Documents/皮肤.pdf") : QStringLiteral("皮肤.pdf")));
     QVERIFY(QFileInfo(path).absoluteDir().exists());
 #endif
 }
@@ -1347,8 +1377,9 @@ void TestReading::printPreviewFromTheMenu()
     qputenv("HOME", savedHome);
     QVERIFY2(pages > 5, qPrintable(QString::number(pages)));
     // Previewing writes nothing.
-    const QStringList written = QDir(home.path()).entryList({QStringLiteral("*.pdf"), QStringLiteral("*.part")},
-                                                             QDir::Files | QDir::Hidden);
+    const QStringList written =
+        QDir(home.path())
+            .entryList({QStringLiteral("*.pdf"), QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
     QVERIFY2(written.isEmpty(), qPrintable(written.join(u',')));
     Form1->navigator()->setPrinterCheck({});
 }
@@ -1386,7 +1417,8 @@ void TestReading::printIntoADevice()
     // A device that takes no more is reported, not called a success.
     QVERIFY2(message.isEmpty() == written, qPrintable(message));
     if (!written)
-        QVERIFY2(message.startsWith(QStringLiteral("打印失败")) && message.contains(device), qPrintable(message));
+        QVERIFY2(message.startsWith(QStringLiteral("打印失败")) && message.contains(device),
+                 qPrintable(message));
     QCOMPARE(parts(), before);
     QCOMPARE(printer.outputFileName(), device);
 }

@@ -2,9 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "formfixture.h"
 #include "crossreferencelinks.h"
 #include "entryloader.h"
+#include "formfixture.h"
 #include "readingtypography.h"
 #include "spokentext.h"
 
@@ -310,14 +310,16 @@ void TestReadingPane::linkColourInPalette()
     choose(8);
     const QColor base = pane()->palette().color(QPalette::Base);
     QCOMPARE(base.lightness() < 128, dark);
-    const QTextBlock block = pane()->document()->findBlock(positionOf(pane(), QStringLiteral("《晒太阳要适度》")));
+    const QTextBlock block =
+        pane()->document()->findBlock(positionOf(pane(), QStringLiteral("《晒太阳要适度》")));
     QColor link;
     for (const QTextLayout::FormatRange &r : block.layout()->formats())
         if (r.format.fontUnderline())
             link = r.format.foreground().color();
     QApplication::setPalette(before);
     QVERIFY(link.isValid());
-    QVERIFY2(ReadingTypography::contrastRatio(link, base) >= 4.5, qPrintable(link.name() + u' ' + base.name()));
+    QVERIFY2(ReadingTypography::contrastRatio(link, base) >= 4.5,
+             qPrintable(link.name() + u' ' + base.name()));
     QVERIFY(link != pane()->palette().color(QPalette::Text));
 }
 
@@ -365,8 +367,8 @@ void TestReadingPane::tabThroughLinks()
     choose(0); // lists its six entries
     pane()->setFocus();
     pane()->moveCursor(QTextCursor::Start);
-    const QStringList listed = {"认识体内的毒素", "人体自身的排毒系统", "毒素从哪里来", "身体发出的求救信号",
-                                "科学排毒的基本原则", "走出排毒的常见误区"};
+    const QStringList listed = {"认识体内的毒素",     "人体自身的排毒系统", "毒素从哪里来",
+                                "身体发出的求救信号", "科学排毒的基本原则", "走出排毒的常见误区"};
     for (const QString &title : listed) {
         QTest::keyClick(pane(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), pane());
@@ -400,13 +402,15 @@ void TestReadingPane::linkAnnouncedToScreenReaders()
     QVERIFY(!iface->text(QAccessible::Description).contains(QStringLiteral("链接")));
     QTest::keyClick(pane(), Qt::Key_Tab);
     const QString description = iface->text(QAccessible::Description);
-    QVERIFY2(description.contains(QStringLiteral("链接")) && description.contains(QStringLiteral("晒太阳要适度")),
+    QVERIFY2(description.contains(QStringLiteral("链接"))
+                 && description.contains(QStringLiteral("晒太阳要适度")),
              qPrintable(description));
     QTest::keyClick(pane(), Qt::Key_Tab);
     QVERIFY(iface->text(QAccessible::Description).contains(QStringLiteral("出汗与排毒")));
     // Named with the entry it shows.
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("正文：%1（第 2 章 增强自身排毒功能）")
-                                                 .arg(pane()->document()->firstBlock().text().trimmed()));
+    QCOMPARE(iface->text(QAccessible::Name),
+             QStringLiteral("正文：%1（第 2 章 增强自身排毒功能）")
+                 .arg(pane()->document()->firstBlock().text().trimmed()));
     pane()->moveCursor(QTextCursor::End); // off the link: the description goes
     QVERIFY(!iface->text(QAccessible::Description).contains(QStringLiteral("链接")));
 }
@@ -417,13 +421,16 @@ void TestReadingPane::spokenText_data()
     QTest::addColumn<QString>("spoken");
     const QString bullet = QStringLiteral("\u3000\u3000· 蔬菜每天300至500克。");
     QTest::newRow("key-point bullet") << bullet << QStringLiteral("\u3000\u3000\u3000 蔬菜每天300至500克。");
-    QTest::newRow("indent line") << QStringLiteral("标题\n\u3000\u3000\n正文") << QStringLiteral("标题\n\n\n\n正文");
-    QTest::newRow("indent line last, no break") << QStringLiteral("正文\n\u3000") << QStringLiteral("正文\n\n");
+    QTest::newRow("indent line") << QStringLiteral("标题\n\u3000\u3000\n正文")
+                                 << QStringLiteral("标题\n\n\n\n正文");
+    QTest::newRow("indent line last, no break")
+        << QStringLiteral("正文\n\u3000") << QStringLiteral("正文\n\n");
     QTest::newRow("empty lines kept") << QStringLiteral("\n\n正文\n") << QStringLiteral("\n\n正文\n");
-    QTest::newRow("middle dot in a name kept") << QStringLiteral("\u3000\u3000据约翰·史密斯说。")
-                                               << QStringLiteral("\u3000\u3000据约翰·史密斯说。");
+    QTest::newRow("middle dot in a name kept")
+        << QStringLiteral("\u3000\u3000据约翰·史密斯说。") << QStringLiteral("\u3000\u3000据约翰·史密斯说。");
     QTest::newRow("dot without a space kept") << QStringLiteral("·说明") << QStringLiteral("·说明");
-    QTest::newRow("indent and text kept") << QStringLiteral("\u3000\u3000正文") << QStringLiteral("\u3000\u3000正文");
+    QTest::newRow("indent and text kept")
+        << QStringLiteral("\u3000\u3000正文") << QStringLiteral("\u3000\u3000正文");
     QTest::newRow("bullets on two lines") << bullet + QStringLiteral("\n") + bullet
                                           << QStringLiteral("\u3000\u3000\u3000 蔬菜每天300至500克。\n"
                                                             "\u3000\u3000\u3000 蔬菜每天300至500克。");
@@ -442,7 +449,8 @@ void TestReadingPane::screenReaderTextKeepsOffsets()
     int row = -1;
     for (int r = 0; r < Form1->ListBox1->count() && row < 0; ++r) {
         const QString text = shown(r);
-        if (text.contains(QStringLiteral("\n\u3000\u3000\n")) && text.contains(QStringLiteral("\u3000\u3000· ")))
+        if (text.contains(QStringLiteral("\n\u3000\u3000\n"))
+            && text.contains(QStringLiteral("\u3000\u3000· ")))
             row = r;
     }
     QVERIFY(row >= 0);
@@ -473,7 +481,8 @@ void TestReadingPane::screenReaderTextKeepsOffsets()
     QString line = t->textAtOffset(point + 2, QAccessible::LineBoundary, &start, &end);
     QVERIFY2(start <= point && end > point + 2, qPrintable(line));
     QCOMPARE(line, heard.mid(start, end - start));
-    QCOMPARE(line.trimmed(), text.mid(start, end - start).mid(point - start + 1).trimmed().left(line.trimmed().size()));
+    QCOMPARE(line.trimmed(),
+             text.mid(start, end - start).mid(point - start + 1).trimmed().left(line.trimmed().size()));
     QTextCursor c(pane()->document());
     c.setPosition(point + 2);
     c.movePosition(QTextCursor::StartOfLine);
@@ -494,8 +503,9 @@ void TestReadingPane::screenReaderTextKeepsOffsets()
     QCOMPARE(start, indent + 3);
 
     // Every unit at, before and after every offset is answered, and moves on.
-    for (const auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
-                            QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+    for (const auto type :
+         {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+          QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
         int offset = 0, steps = 0;
         while (steps++ <= t->characterCount()) {
             t->textAtOffset(offset, type, &start, &end);

@@ -11,14 +11,14 @@
 #include "Unit1.h"
 #include "formfixture.h"
 #include "readaloud.h"
-#include "systemspeech.h"
 #include "sentences.h"
+#include "systemspeech.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using velmora::ReadAloud;
@@ -30,7 +30,8 @@ QString markedText(const QPlainTextEdit *pane)
 {
     QString marked;
     for (const QTextEdit::ExtraSelection &s : pane->extraSelections())
-        if (s.format.background().color() == QColor(0xCD, 0xE8, 0xD9) || s.format.background().color() == QColor(0x1F, 0x4A, 0x35))
+        if (s.format.background().color() == QColor(0xCD, 0xE8, 0xD9)
+            || s.format.background().color() == QColor(0x1F, 0x4A, 0x35))
             marked += s.cursor.selectedText();
     return marked;
 }
@@ -154,7 +155,8 @@ void TestSapi::readsAnEntrySentenceBySentence()
     // Mandarin voice chosen (only the Chinese tokens are offered), normal rate.
     const int first = int(lines.indexOf(QRegularExpression(QStringLiteral("^speak .*"))));
     const QStringList setUp = lines.mid(0, first);
-    QVERIFY2(setUp.contains(QStringLiteral("interest start-stream,end-stream,sentence")), qPrintable(setUp.join(u'\n')));
+    QVERIFY2(setUp.contains(QStringLiteral("interest start-stream,end-stream,sentence")),
+             qPrintable(setUp.join(u'\n')));
     QVERIFY2(setUp.contains(QStringLiteral("rate 0")), qPrintable(setUp.join(u'\n')));
     const QStringList voices = setUp.filter(QRegularExpression(QStringLiteral("^voice ")));
     QCOMPARE(voices.size(), 1);
@@ -253,8 +255,9 @@ void TestSapi::wineVoiceSaysUnavailable()
     for (int attempt = 0; attempt < 2; ++attempt) {
         press(Qt::Key_F5);
         QTRY_COMPARE_WITH_TIMEOUT(reader()->state(), ReadAloud::State::Idle, 10000);
-        QTRY_VERIFY2(Form1->StatusBar1->currentMessage().contains(QStringLiteral("Windows 的语音服务（SAPI）不可用")),
-                     qPrintable(Form1->StatusBar1->currentMessage()));
+        QTRY_VERIFY2(
+            Form1->StatusBar1->currentMessage().contains(QStringLiteral("Windows 的语音服务（SAPI）不可用")),
+            qPrintable(Form1->StatusBar1->currentMessage()));
         QVERIFY(Form1->Memo1->extraSelections().isEmpty());
         QCOMPARE(Form1->Memo1->toPlainText(), text);
     }

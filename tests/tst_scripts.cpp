@@ -41,7 +41,10 @@ private slots:
     void queryFormsReadTraditionalAsSimplified();
 
 private:
-    static QString entry(int row) { return loadEntryText(row).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+    static QString entry(int row)
+    {
+        return loadEntryText(row).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
 };
 
 void TestScripts::init()
@@ -92,7 +95,7 @@ void TestScripts::phraseTableMatchesLongest()
     QFETCH(QString, text);
     QFETCH(int, length);
     QFETCH(QString, value);
-    const std::map<QString, QString> entries{{"头", "頭"}, {"头发", "頭髮"}, {"头发干燥", "頭髮乾燥"},
+    const std::map<QString, QString> entries{{"头", "頭"},        {"头发", "頭髮"}, {"头发干燥", "頭髮乾燥"},
                                              {"头发干燥症", "x"}, {"头晕", "頭暈"}, {"头皮", "頭皮"}};
     const QByteArray bytes = edition::PhraseTable::build(entries);
     const edition::PhraseTable table(bytes);
@@ -151,16 +154,36 @@ void TestScripts::phrases_data()
     QTest::addColumn<QString>("hongKong");
     // Texts that are not stored entries, converted by the editions' phrase
     // tables: each word as the handbook's editions print it, not only by character.
-    QTest::newRow("头发") << "头发" << "頭髮" << "頭髮";
-    QTest::newRow("皮肤干燥") << "皮肤干燥" << "皮膚乾燥" << "皮膚乾燥";
-    QTest::newRow("后天") << "之后" << "之後" << "之後";
-    QTest::newRow("里面") << "哪里" << "哪裡" << "哪裏";
-    QTest::newRow("系统") << "系统" << "系統" << "系統";
-    QTest::newRow("着凉") << "着凉" << "著涼" << "着涼";
-    QTest::newRow("方便面 (project vocabulary)") << "方便面" << "泡麵" << "即食麪";
-    QTest::newRow("软件更新 (project vocabulary)") << "软件更新" << "軟體更新" << "軟件更新";
-    QTest::newRow("no computing words") << "循环" << "循環" << "循環";
-    QTest::newRow("quotation marks") << "“多喝水”" << "「多喝水」" << "「多喝水」";
+    QTest::newRow("头发") << "头发"
+                          << "頭髮"
+                          << "頭髮";
+    QTest::newRow("皮肤干燥") << "皮肤干燥"
+                              << "皮膚乾燥"
+                              << "皮膚乾燥";
+    QTest::newRow("后天") << "之后"
+                          << "之後"
+                          << "之後";
+    QTest::newRow("里面") << "哪里"
+                          << "哪裡"
+                          << "哪裏";
+    QTest::newRow("系统") << "系统"
+                          << "系統"
+                          << "系統";
+    QTest::newRow("着凉") << "着凉"
+                          << "著涼"
+                          << "着涼";
+    QTest::newRow("方便面 (project vocabulary)") << "方便面"
+                                                 << "泡麵"
+                                                 << "即食麪";
+    QTest::newRow("软件更新 (project vocabulary)") << "软件更新"
+                                                   << "軟體更新"
+                                                   << "軟件更新";
+    QTest::newRow("no computing words") << "循环"
+                                        << "循環"
+                                        << "循環";
+    QTest::newRow("quotation marks") << "“多喝水”"
+                                     << "「多喝水」"
+                                     << "「多喝水」";
 }
 
 void TestScripts::phrases()
@@ -243,14 +266,21 @@ void TestScripts::positionsCarryOver_data()
     QTest::addColumn<Script>("script");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("tw, by phrase") << Script::Taiwan << "方便面" << "泡麵";
-    QTest::newRow("tw, same length") << Script::Taiwan << "膳食纤维" << "膳食纖維";
+    QTest::newRow("tw, by phrase") << Script::Taiwan << "方便面"
+                                   << "泡麵";
+    QTest::newRow("tw, same length") << Script::Taiwan << "膳食纤维"
+                                     << "膳食纖維";
     // 头发 alone would also meet 喉头发紧, rightly 喉頭發緊.
-    QTest::newRow("tw, 头发") << Script::Taiwan << "头发丝" << "頭髮絲";
-    QTest::newRow("tw, corrected") << Script::Taiwan << "眼白发黄" << "眼白發黃";
-    QTest::newRow("hk, by phrase") << Script::HongKong << "方便面" << "即食麪";
-    QTest::newRow("hk, same length") << Script::HongKong << "高血压" << "高血壓";
-    QTest::newRow("hk, corrected") << Script::HongKong << "低钠血症" << "低鈉血症";
+    QTest::newRow("tw, 头发") << Script::Taiwan << "头发丝"
+                              << "頭髮絲";
+    QTest::newRow("tw, corrected") << Script::Taiwan << "眼白发黄"
+                                   << "眼白發黃";
+    QTest::newRow("hk, by phrase") << Script::HongKong << "方便面"
+                                   << "即食麪";
+    QTest::newRow("hk, same length") << Script::HongKong << "高血压"
+                                     << "高血壓";
+    QTest::newRow("hk, corrected") << Script::HongKong << "低钠血症"
+                                   << "低鈉血症";
 }
 
 // Every occurrence of the word anywhere in the book maps onto the word as
@@ -309,14 +339,22 @@ void TestScripts::queryFormsReadTraditionalAsSimplified_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("simplified");
-    QTest::newRow("Taiwan phrase") << "軟體更新" << "软件更新";
-    QTest::newRow("Hong Kong phrase") << "軟件更新" << "软件更新";
-    QTest::newRow("Taiwan word for 方便面") << "泡麵" << "方便面";
-    QTest::newRow("Taiwan edition's 方便麵") << "方便麵" << "方便面";
-    QTest::newRow("Hong Kong edition's 方便麪") << "方便麪" << "方便面";
-    QTest::newRow("Taiwan's 迴圈 for 循环") << "血液迴圈" << "血液循环";
-    QTest::newRow("着 as Taiwan writes it") << "著涼" << "着凉";
-    QTest::newRow("Simplified stays") << "抬头" << "抬头";
+    QTest::newRow("Taiwan phrase") << "軟體更新"
+                                   << "软件更新";
+    QTest::newRow("Hong Kong phrase") << "軟件更新"
+                                      << "软件更新";
+    QTest::newRow("Taiwan word for 方便面") << "泡麵"
+                                            << "方便面";
+    QTest::newRow("Taiwan edition's 方便麵") << "方便麵"
+                                             << "方便面";
+    QTest::newRow("Hong Kong edition's 方便麪") << "方便麪"
+                                                << "方便面";
+    QTest::newRow("Taiwan's 迴圈 for 循环") << "血液迴圈"
+                                            << "血液循环";
+    QTest::newRow("着 as Taiwan writes it") << "著涼"
+                                            << "着凉";
+    QTest::newRow("Simplified stays") << "抬头"
+                                      << "抬头";
 }
 
 void TestScripts::queryFormsReadTraditionalAsSimplified()

@@ -2,13 +2,13 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "formfixture.h"
-#include "urlrecorder.h"
 #include "entryloader.h"
+#include "formfixture.h"
 #include "hitmarker.h"
 #include "readercommands.h"
 #include "scriptdisplay.h"
 #include "searchpopup.h"
+#include "urlrecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,8 +143,12 @@ void TestScriptWindow::switchingShowsAndRestores_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("timetable");
     QTest::addColumn<QString>("row");
-    QTest::newRow("Taiwan") << Script::Taiwan << "軟體更新" << "人體排毒時間表" << "多喝水，喝對水";
-    QTest::newRow("Hong Kong") << Script::HongKong << "軟件更新" << "人體排毒時間表" << "多喝水，喝對水";
+    QTest::newRow("Taiwan") << Script::Taiwan << "軟體更新"
+                            << "人體排毒時間表"
+                            << "多喝水，喝對水";
+    QTest::newRow("Hong Kong") << Script::HongKong << "軟件更新"
+                               << "人體排毒時間表"
+                               << "多喝水，喝對水";
 }
 
 void TestScriptWindow::switchingShowsAndRestores()
@@ -375,11 +379,13 @@ void TestScriptWindow::everySelectionIsTheEdition()
         const QString source = asShown(velmora::loadEntryText(row));
         velmora::ConversionMap map;
         QCOMPARE(Form1->Memo1->toPlainText(), direct.convert(source, &map));
-        QCOMPARE(Form1->scriptDisplay()->hitsInPane(Form1->Memo1, everyThird), map.toConverted(everyThird(source)));
+        QCOMPARE(Form1->scriptDisplay()->hitsInPane(Form1->Memo1, everyThird),
+                 map.toConverted(everyThird(source)));
     }
     velmora::ConversionMap map;
     QCOMPARE(Form1->Memo2->toPlainText(), direct.convert(timetable, &map));
-    QCOMPARE(Form1->scriptDisplay()->hitsInPane(Form1->Memo2, everyThird), map.toConverted(everyThird(timetable)));
+    QCOMPARE(Form1->scriptDisplay()->hitsInPane(Form1->Memo2, everyThird),
+             map.toConverted(everyThird(timetable)));
 }
 
 // Switched from one Traditional script to the other: the pane, and each

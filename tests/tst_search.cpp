@@ -59,11 +59,16 @@ void TestSearch::folding_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
-    QTest::newRow("Latin case") << "PM2.5 and BMI" << "pm2.5 and bmi";
-    QTest::newRow("full-width forms") << "ＰＭ２．５，ＢＭＩ" << "pm2.5,bmi";
-    QTest::newRow("ideographic space") << "\u3000\u3000皮肤" << "  皮肤";
-    QTest::newRow("Chinese unchanged") << "肝脏与肾脏" << "肝脏与肾脏";
-    QTest::newRow("accented Latin") << "ÉTÉ" << "été";
+    QTest::newRow("Latin case") << "PM2.5 and BMI"
+                                << "pm2.5 and bmi";
+    QTest::newRow("full-width forms") << "ＰＭ２．５，ＢＭＩ"
+                                      << "pm2.5,bmi";
+    QTest::newRow("ideographic space") << "\u3000\u3000皮肤"
+                                       << "  皮肤";
+    QTest::newRow("Chinese unchanged") << "肝脏与肾脏"
+                                       << "肝脏与肾脏";
+    QTest::newRow("accented Latin") << "ÉTÉ"
+                                    << "été";
 }
 
 void TestSearch::folding()
@@ -163,8 +168,8 @@ void TestSearch::wordSpans_data()
     QTest::addColumn<QList<TextSpan>>("spans");
     QTest::newRow("in text order") << "饮酒伤肝脏，肝脏怕饮酒" << QStringList{"肝脏", "饮酒"}
                                    << QList<TextSpan>{{0, 2}, {3, 2}, {6, 2}, {9, 2}};
-    QTest::newRow("longer word wins at one place") << "膳食纤维" << QStringList{"膳食", "膳食纤维"}
-                                                   << QList<TextSpan>{{0, 4}};
+    QTest::newRow("longer word wins at one place")
+        << "膳食纤维" << QStringList{"膳食", "膳食纤维"} << QList<TextSpan>{{0, 4}};
     QTest::newRow("overlaps dropped") << "abcd" << QStringList{"abc", "bcd"} << QList<TextSpan>{{0, 3}};
     QTest::newRow("none") << "abc" << QStringList{"x"} << QList<TextSpan>{};
 }
@@ -182,9 +187,15 @@ void TestSearch::brackets_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("bracketed");
-    QTest::newRow("every word") << "…少喝酒，肝脏才能休息。" << "肝脏 喝酒" << "…少【喝酒】，【肝脏】才能休息。";
-    QTest::newRow("as folded, text kept as written") << "ＢＭＩ与bmi" << "BMI" << "【ＢＭＩ】与【bmi】";
-    QTest::newRow("no hit") << "蔬菜水果" << "肝脏" << "蔬菜水果";
+    QTest::newRow("every word") << "…少喝酒，肝脏才能休息。"
+                                << "肝脏 喝酒"
+                                << "…少【喝酒】，【肝脏】才能休息。";
+    QTest::newRow("as folded, text kept as written") << "ＢＭＩ与bmi"
+                                                     << "BMI"
+                                                     << "【ＢＭＩ】与【bmi】";
+    QTest::newRow("no hit") << "蔬菜水果"
+                            << "肝脏"
+                            << "蔬菜水果";
 }
 
 void TestSearch::brackets()
@@ -276,10 +287,13 @@ void TestSearch::pinyin()
     for (const ScriptFolder *withFolder : folders) {
         HandbookSearch search;
         search.setFolder(withFolder);
-        search.add(0, QStringLiteral("人体排毒时间表"),
-                   QStringLiteral("人体排毒时间表\n\n\u3000\u3000早上9:00-11:00\n\n\u3000\u3000上午精力较好，宜专心工作。"));
+        search.add(
+            0, QStringLiteral("人体排毒时间表"),
+            QStringLiteral(
+                "人体排毒时间表\n\n\u3000\u3000早上9:00-11:00\n\n\u3000\u3000上午精力较好，宜专心工作。"));
         search.add(9, QStringLiteral("皮肤"), QStringLiteral("皮肤是人体面积最大的器官。多喝水。"));
-        search.add(17, QStringLiteral("膳食纤维是肠道清道夫"), QStringLiteral("膳食纤维有助于维持规律排便。"));
+        search.add(17, QStringLiteral("膳食纤维是肠道清道夫"),
+                   QStringLiteral("膳食纤维有助于维持规律排便。"));
         search.add(64, QStringLiteral("便秘了怎么办"), QStringLiteral("膳食纤维不足是常见原因。"));
         search.add(82, QStringLiteral("控制体重"), QStringLiteral("体重过重会增加高血压的风险。"));
         search.add(200, QStringLiteral("先"), QStringLiteral("。"));
@@ -320,8 +334,9 @@ void TestSearch::pinyinHitsInText()
 
 void TestSearch::headings()
 {
-    const QString text = QStringLiteral("皮肤\r\n\u3000\u3000\r\n\u3000\u3000皮肤是人体面积最大的器官，像外衣。\r\n"
-                                        "\u3000\u3000皮肤是怎样工作的\r\n\u3000\u3000早上9:00-11:00");
+    const QString text =
+        QStringLiteral("皮肤\r\n\u3000\u3000\r\n\u3000\u3000皮肤是人体面积最大的器官，像外衣。\r\n"
+                       "\u3000\u3000皮肤是怎样工作的\r\n\u3000\u3000早上9:00-11:00");
     const QList<TextSpan> lines = headingLines(text);
     QStringList found;
     for (const TextSpan &s : lines)
@@ -423,7 +438,8 @@ void TestSearch::everyTitleByEveryScriptAndReading()
         search.add(i + 1, titles[i], loadEntryText(i));
 
     ScriptConverter taiwan, hongKong;
-    const bool traditional = folder.isActive() && taiwan.setScript(Script::Taiwan) && hongKong.setScript(Script::HongKong);
+    const bool traditional =
+        folder.isActive() && taiwan.setScript(Script::Taiwan) && hongKong.setScript(Script::HongKong);
     for (int i = 0; i < titles.size(); ++i) {
         QString full, initials;
         for (const QChar c : titles[i]) {
@@ -440,8 +456,9 @@ void TestSearch::everyTitleByEveryScriptAndReading()
             queries << taiwan.convert(titles[i]) << hongKong.convert(titles[i]);
         for (const QString &q : queries) {
             const auto results = search.find(q);
-            const auto it = std::find_if(results.begin(), results.end(),
-                                         [&](const HandbookSearch::Result &r) { return r.document == i + 1; });
+            const auto it =
+                std::find_if(results.begin(), results.end(),
+                             [&](const HandbookSearch::Result &r) { return r.document == i + 1; });
             QVERIFY2(it != results.end() && it->titleHit, qPrintable(titles[i] + u'/' + q));
         }
     }
@@ -455,16 +472,34 @@ void TestSearch::pinyinReadByTheWord_data()
 
     // The syllable from the word (调 tiáo, 觉 jiào, 嚼 jiáo), the tone from
     // the project's word table (处 chǔ, 当 dàng).
-    QTest::newRow("调养") << "慢性病患者的日常调养" << "màn xìng bìng huàn zhě de rì cháng tiáo yǎng" << "diaoyang";
-    QTest::newRow("处理") << "剩饭剩菜怎么处理" << "shèng fàn shèng cài zěn me chǔ lǐ" << "chuli";
-    QTest::newRow("睡觉") << "按时睡觉不熬夜" << "àn shí shuì jiào bù áo yè" << "shuijue";
-    QTest::newRow("细嚼") << "细嚼慢咽" << "xì jiáo màn yàn" << "xijue";
-    QTest::newRow("烹调") << "烹调方式的选择" << "pēng tiáo fāng shì de xuǎn zé" << "pengdiao";
-    QTest::newRow("适当") << "■4.适当增加运动量" << "■4. shì dàng zēng jiā yùn dòng liàng" << "shidang";
-    QTest::newRow("得当") << "食物储存要得当" << "shí wù chǔ cún yào dé dàng" << "dedang";
+    QTest::newRow("调养") << "慢性病患者的日常调养"
+                          << "màn xìng bìng huàn zhě de rì cháng tiáo yǎng"
+                          << "diaoyang";
+    QTest::newRow("处理") << "剩饭剩菜怎么处理"
+                          << "shèng fàn shèng cài zěn me chǔ lǐ"
+                          << "chuli";
+    QTest::newRow("睡觉") << "按时睡觉不熬夜"
+                          << "àn shí shuì jiào bù áo yè"
+                          << "shuijue";
+    QTest::newRow("细嚼") << "细嚼慢咽"
+                          << "xì jiáo màn yàn"
+                          << "xijue";
+    QTest::newRow("烹调") << "烹调方式的选择"
+                          << "pēng tiáo fāng shì de xuǎn zé"
+                          << "pengdiao";
+    QTest::newRow("适当") << "■4.适当增加运动量"
+                          << "■4. shì dàng zēng jiā yùn dòng liàng"
+                          << "shidang";
+    QTest::newRow("得当") << "食物储存要得当"
+                          << "shí wù chǔ cún yào dé dàng"
+                          << "dedang";
     // A word's reading does not spill onto its neighbours; a lone character keeps its own.
-    QTest::newRow("调 alone") << "调" << "diào" << "tiao";
-    QTest::newRow("word then more") << "调养，调" << "tiáo yǎng，diào" << "diaoyang";
+    QTest::newRow("调 alone") << "调"
+                              << "diào"
+                              << "tiao";
+    QTest::newRow("word then more") << "调养，调"
+                                    << "tiáo yǎng，diào"
+                                    << "diaoyang";
 }
 
 void TestSearch::pinyinReadByTheWord()

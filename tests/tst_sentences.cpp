@@ -30,7 +30,8 @@ void TestSentences::split_data()
     const auto row = [](const char *name, const QString &text, const QStringList &sentences) {
         QTest::newRow(name) << text << sentences;
     };
-    row("Chinese stops", "多喝水。少熬夜！为什么？早睡；早起", {"多喝水。", "少熬夜！", "为什么？", "早睡；", "早起"});
+    row("Chinese stops", "多喝水。少熬夜！为什么？早睡；早起",
+        {"多喝水。", "少熬夜！", "为什么？", "早睡；", "早起"});
     row("decimal number", "每天约1.5升水。体重70.5公斤。", {"每天约1.5升水。", "体重70.5公斤。"});
     row("full-width decimal", "约１．５升。再喝。", {"约１．５升。", "再喝。"});
     row("range with tilde", "每晚睡7~8小时。午睡20～30分钟。", {"每晚睡7~8小时。", "午睡20～30分钟。"});
@@ -44,18 +45,25 @@ void TestSentences::split_data()
     // A line broken to fit a width goes on into the next; one that ends a
     // sentence, a heading before an indented paragraph, a list line or a
     // line before a blank one does not.
-    row("hard-broken lines join", "食物在胃和小肠里被消\n化吸收，剩下的残渣\r\n进入大肠。", {"食物在胃和小肠里被消\n化吸收，剩下的残渣\r\n进入大肠。"});
+    row("hard-broken lines join", "食物在胃和小肠里被消\n化吸收，剩下的残渣\r\n进入大肠。",
+        {"食物在胃和小肠里被消\n化吸收，剩下的残渣\r\n进入大肠。"});
     row("broken before a number", "睡足\n7~8小时、作息规律。", {"睡足\n7~8小时、作息规律。"});
     row("stop at the line's end", "第一行。\n第二行", {"第一行。", "第二行"});
-    row("heading before indented paragraph", "痘痘与毒素无关\n\u3000\u3000痤疮俗称青春痘。", {"痘痘与毒素无关", "痤疮俗称青春痘。"});
-    row("time heading before blank line", "\u3000\u300011:00-13:00\n\n\u3000\u3000午餐荤素搭配。", {"11:00-13:00", "午餐荤素搭配。"});
+    row("heading before indented paragraph", "痘痘与毒素无关\n\u3000\u3000痤疮俗称青春痘。",
+        {"痘痘与毒素无关", "痤疮俗称青春痘。"});
+    row("time heading before blank line", "\u3000\u300011:00-13:00\n\n\u3000\u3000午餐荤素搭配。",
+        {"11:00-13:00", "午餐荤素搭配。"});
     row("bullets are items", "要点\n· 多喝水\n· 早睡", {"要点", "· 多喝水", "· 早睡"});
-    row("numbered items", "做法\n1. 洗手\n2、擦干\n（3）消毒\n1.5升水", {"做法", "1. 洗手", "2、擦干", "（3）消毒\n1.5升水"});
-    row("line separator joins, paragraph separator ends", QStringLiteral("甲\u2028乙\u2029丙"), {QStringLiteral("甲\u2028乙"), "丙"});
+    row("numbered items", "做法\n1. 洗手\n2、擦干\n（3）消毒\n1.5升水",
+        {"做法", "1. 洗手", "2、擦干", "（3）消毒\n1.5升水"});
+    row("line separator joins, paragraph separator ends", QStringLiteral("甲\u2028乙\u2029丙"),
+        {QStringLiteral("甲\u2028乙"), "丙"});
     row("paragraph separator", QStringLiteral("甲\u2029乙"), {"甲", "乙"});
-    row("blank lines and ideographic spaces skipped", "\u3000\u3000正文。\n\u3000\u3000\n\n  \n下一段", {"正文。", "下一段"});
+    row("blank lines and ideographic spaces skipped", "\u3000\u3000正文。\n\u3000\u3000\n\n  \n下一段",
+        {"正文。", "下一段"});
     row("marks alone skipped", "……\n。\n——\n好。", {"好。"});
-    row("mixed Latin", "BMI是体重(kg)除以身高(m)的平方。PM2.5要少吸。", {"BMI是体重(kg)除以身高(m)的平方。", "PM2.5要少吸。"});
+    row("mixed Latin", "BMI是体重(kg)除以身高(m)的平方。PM2.5要少吸。",
+        {"BMI是体重(kg)除以身高(m)的平方。", "PM2.5要少吸。"});
     row("Latin sentences", "Drink water. Sleep well! OK?", {"Drink water.", "Sleep well!", "OK?"});
     row("dot inside a host name", "请访问 tarsilo.example 查询。", {"请访问 tarsilo.example 查询。"});
     row("no stop at the end", "没有句号", {"没有句号"});
@@ -104,18 +112,18 @@ void TestSentences::handbookEntryCoversEveryCharacter()
 void TestSentences::introductionReadsWholeSentences()
 {
     // The introduction as the window shows it: broken every 27 characters.
-    const QString text = QStringLiteral(
-        "\u3000\u3000肠道是身体清除废物的重要通道。食物在胃和小肠里被消\n"
-        "化吸收，剩下的残渣进入大肠，水分被进一步吸收，与脱落的\n"
-        "肠黏膜细胞和大量细菌一起形成粪便。排便次数因人而\n"
-        "异，关键在于是否规律。\n");
+    const QString text = QStringLiteral("\u3000\u3000肠道是身体清除废物的重要通道。食物在胃和小肠里被消\n"
+                                        "化吸收，剩下的残渣进入大肠，水分被进一步吸收，与脱落的\n"
+                                        "肠黏膜细胞和大量细菌一起形成粪便。排便次数因人而\n"
+                                        "异，关键在于是否规律。\n");
     QStringList got;
     for (const TextSpan &s : splitSentences(text))
         got.append(velmora::speakableText(QStringView(text).sliced(s.start, s.length)));
-    QCOMPARE(got, (QStringList{"肠道是身体清除废物的重要通道。",
-                               "食物在胃和小肠里被消化吸收，剩下的残渣进入大肠，水分被进一步吸收，与脱落的"
-                               "肠黏膜细胞和大量细菌一起形成粪便。",
-                               "排便次数因人而异，关键在于是否规律。"}));
+    QCOMPARE(got,
+             (QStringList{"肠道是身体清除废物的重要通道。",
+                          "食物在胃和小肠里被消化吸收，剩下的残渣进入大肠，水分被进一步吸收，与脱落的"
+                          "肠黏膜细胞和大量细菌一起形成粪便。",
+                          "排便次数因人而异，关键在于是否规律。"}));
 }
 
 void TestSentences::speakable_data()

@@ -6,11 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -31,7 +31,7 @@ private slots:
 private:
     QProcessEnvironment environment(const QStringList &settings) const;
 
-    QString m_freeDisplay;  // a display number with no server
+    QString m_freeDisplay; // a display number with no server
     QTemporaryDir m_runtime; // an XDG_RUNTIME_DIR without a compositor
     std::unique_ptr<QProcess> m_xvfb;
     QString m_xvfbDisplay;
@@ -60,9 +60,10 @@ QString unusedDisplay(int from)
 QString startXvfb(QProcess &server, const QString &screen)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                        QStringLiteral("-screen"), QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                  QStringLiteral("-screen"), QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
     if (!server.waitForStarted())
         return {};
     QByteArray number;
@@ -75,8 +76,10 @@ QString startXvfb(QProcess &server, const QString &screen)
     const QString display = QStringLiteral(":") + QString::fromLatin1(trimmed);
     for (int tries = 0; tries < 100 && server.state() == QProcess::Running; ++tries) {
         QProcess probe;
-        probe.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-display"), display});
-        if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+        probe.start(QStringLiteral("xwininfo"),
+                    {QStringLiteral("-root"), QStringLiteral("-display"), display});
+        if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit
+            && probe.exitCode() == 0)
             return display;
         QThread::msleep(100);
     }
@@ -95,7 +98,8 @@ void TestStartup::initTestCase()
 QProcessEnvironment TestStartup::environment(const QStringList &settings) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -114,15 +118,15 @@ QProcessEnvironment TestStartup::environment(const QStringList &settings) const
 
 void TestStartup::wrongDisplayIsSaidInOneLine_data()
 {
-    QTest::addColumn<QStringList>("settings");  // @free: a display with no server
+    QTest::addColumn<QStringList>("settings"); // @free: a display with no server
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("named");          // what the line must name
+    QTest::addColumn<QString>("named"); // what the line must name
     QTest::newRow("nothing at the display") << QStringList{QStringLiteral("DISPLAY=@free")} << QStringList()
                                             << QStringLiteral("X display \"@free\"");
     QTest::newRow("garbage") << QStringList{QStringLiteral("DISPLAY=garbage")} << QStringList()
                              << QStringLiteral("X display \"garbage\"");
-    QTest::newRow("xcb asked for, no DISPLAY") << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")} << QStringList()
-                                               << QStringLiteral("DISPLAY is not set");
+    QTest::newRow("xcb asked for, no DISPLAY") << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")}
+                                               << QStringList() << QStringLiteral("DISPLAY is not set");
     QTest::newRow("wayland without a compositor")
         << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland")} << QStringList()
         << QStringLiteral("Wayland display \"wayland-0\"");
@@ -130,12 +134,13 @@ void TestStartup::wrongDisplayIsSaidInOneLine_data()
         << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=wayland-7")}
         << QStringList() << QStringLiteral("Wayland display \"wayland-7\"");
     QTest::newRow("wayland session, nothing open")
-        << QStringList{QStringLiteral("XDG_SESSION_TYPE=wayland"), QStringLiteral("WAYLAND_DISPLAY=wayland-3"),
-                       QStringLiteral("DISPLAY=@free")}
+        << QStringList{QStringLiteral("XDG_SESSION_TYPE=wayland"),
+                       QStringLiteral("WAYLAND_DISPLAY=wayland-3"), QStringLiteral("DISPLAY=@free")}
         << QStringList() << QStringLiteral("Wayland display \"wayland-3\"");
     QTest::newRow("-platform xcb, nothing there")
         << QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("DISPLAY=@free")}
-        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << QStringLiteral("X display \"@free\"");
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")}
+        << QStringLiteral("X display \"@free\"");
 }
 
 void TestStartup::wrongDisplayIsSaidInOneLine()
@@ -161,10 +166,12 @@ void TestStartup::openDisplayStarts_data()
     QTest::addColumn<QStringList>("settings"); // @xvfb: a display with a server
     QTest::addColumn<bool>("needsX");
     QTest::newRow("offscreen, no display needed")
-        << QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("DISPLAY=garbage")} << false;
+        << QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("DISPLAY=garbage")}
+        << false;
     QTest::newRow("X display") << QStringList{QStringLiteral("DISPLAY=@xvfb")} << true;
     QTest::newRow("no compositor, X next")
-        << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("DISPLAY=@xvfb")} << true;
+        << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("DISPLAY=@xvfb")}
+        << true;
 }
 
 void TestStartup::openDisplayStarts()
@@ -207,7 +214,8 @@ QSize mainWindowSize(const QString &display)
     info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
     if (!info.waitForFinished(10000))
         return {};
-    static const QRegularExpression line(QStringLiteral("\"Velmora[^\"]*\": \\(\"velmora\" \"velmora\"\\)\\s+(\\d+)x(\\d+)"));
+    static const QRegularExpression line(
+        QStringLiteral("\"Velmora[^\"]*\": \\(\"velmora\" \"velmora\"\\)\\s+(\\d+)x(\\d+)"));
     const QRegularExpressionMatch m = line.match(QString::fromLocal8Bit(info.readAllStandardOutput()));
     return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
 }
@@ -235,7 +243,8 @@ void TestStartup::fixedWindowFitsTheScreen()
     if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
         QSKIP("needs Xvfb and xwininfo");
     QProcess server;
-    const QString display = startXvfb(server, QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()));
+    const QString display =
+        startXvfb(server, QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()));
     QVERIFY2(!display.isEmpty(), server.readAllStandardError().constData());
     QProcess program;
     program.setProcessEnvironment(
@@ -243,8 +252,8 @@ void TestStartup::fixedWindowFitsTheScreen()
     program.start(QStringLiteral(VELMORA_PROGRAM));
     QVERIFY(program.waitForStarted());
     QSize window;
-    QTRY_VERIFY_WITH_TIMEOUT((window = mainWindowSize(display)).isValid() || program.state() == QProcess::NotRunning,
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (window = mainWindowSize(display)).isValid() || program.state() == QProcess::NotRunning, 20000);
     // Whether the server was still there says whose fault a failed start was.
     const QString serverState = server.state() == QProcess::Running
         ? QStringLiteral("server %1 still running").arg(display)
@@ -256,7 +265,8 @@ void TestStartup::fixedWindowFitsTheScreen()
 
     const QSize design(761, 598);
     QVERIFY2(window.isValid(),
-             qPrintable(serverState + QStringLiteral("; ") + QString::fromLocal8Bit(program.readAllStandardError())));
+             qPrintable(serverState + QStringLiteral("; ")
+                        + QString::fromLocal8Bit(program.readAllStandardError())));
     const QString seen = QStringLiteral("%1×%2").arg(window.width()).arg(window.height());
     QVERIFY2(window.width() <= screen.width() && window.height() <= screen.height(), qPrintable(seen));
     if (!shrinks) {

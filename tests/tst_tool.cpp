@@ -29,9 +29,9 @@ struct Run
 struct How
 {
     QString workDir;
-    QStringList env;      // KEY=VALUE added to the tool's environment
-    QString outFile;      // standard output goes here instead of a pipe
-    QString shellBefore;  // shell commands run first, e.g. "ulimit -f 0"
+    QStringList env; // KEY=VALUE added to the tool's environment
+    QString outFile; // standard output goes here instead of a pipe
+    QString shellBefore; // shell commands run first, e.g. "ulimit -f 0"
 };
 
 Run tool(const QStringList &args, const How &how = {})
@@ -122,7 +122,8 @@ QByteArray changedNine()
 QStringList withFaults(QStringList env)
 {
     env << QStringLiteral("LD_PRELOAD=" VELMORA_IOFAULT);
-    env << QStringLiteral("ASAN_OPTIONS=%1:verify_asan_link_order=0").arg(qEnvironmentVariable("ASAN_OPTIONS"));
+    env << QStringLiteral("ASAN_OPTIONS=%1:verify_asan_link_order=0")
+               .arg(qEnvironmentVariable("ASAN_OPTIONS"));
     return env;
 }
 #endif
@@ -205,7 +206,8 @@ void TestTool::showInScript()
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, word);
     const Run simplified = tool({QStringLiteral("show"), QStringLiteral("2")});
-    const Run before = tool({QStringLiteral("show"), QStringLiteral("--script"), script, QStringLiteral("2")});
+    const Run before =
+        tool({QStringLiteral("show"), QStringLiteral("--script"), script, QStringLiteral("2")});
     const Run after = tool({QStringLiteral("show"), QStringLiteral("2"), QStringLiteral("--script"), script});
     QCOMPARE(before.exitCode, 0);
     QVERIFY(before.err.isEmpty());
@@ -217,13 +219,15 @@ void TestTool::showInScript()
     QVERIFY(!before.out.contains("“"));
     bool seen = false;
     for (int n = 1; n <= 101 && !seen; ++n)
-        seen = tool({QStringLiteral("show"), QStringLiteral("--script"), script, QString::number(n)}).out.contains(word);
+        seen = tool({QStringLiteral("show"), QStringLiteral("--script"), script, QString::number(n)})
+                   .out.contains(word);
     QVERIFY(seen);
 }
 
 void TestTool::showInUnknownScript()
 {
-    const Run run = tool({QStringLiteral("show"), QStringLiteral("--script"), QStringLiteral("zh-CN"), QStringLiteral("1")});
+    const Run run = tool(
+        {QStringLiteral("show"), QStringLiteral("--script"), QStringLiteral("zh-CN"), QStringLiteral("1")});
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.contains("--script: \"zh-CN\" is not zh-TW or zh-HK"));
@@ -245,7 +249,9 @@ void TestTool::showMissing()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     // The reader's own error, then the range that would have worked.
-    QCOMPARE(run.err, QStringLiteral("Resource Resource_%1 not found.\nshow: entries are 1-101\n").arg(number).toUtf8());
+    QCOMPARE(
+        run.err,
+        QStringLiteral("Resource Resource_%1 not found.\nshow: entries are 1-101\n").arg(number).toUtf8());
 }
 
 void TestTool::helpAndReasons_data()
@@ -259,8 +265,8 @@ void TestTool::helpAndReasons_data()
                                     << QByteArray("show: \"one\" is not an entry number (1-101)");
     QTest::newRow("check a file") << QStringList{"check", VELMORA_CONTENT_DIR "/contents.txt"} << 1
                                   << QByteArray("contents.txt: not a folder");
-    QTest::newRow("convert /dev/zero") << QStringList{"convert", "/dev/zero"} << 1
-                                       << QByteArray("/dev/zero: larger than 16 MiB");
+    QTest::newRow("convert /dev/zero")
+        << QStringList{"convert", "/dev/zero"} << 1 << QByteArray("/dev/zero: larger than 16 MiB");
 }
 
 void TestTool::helpAndReasons()
@@ -316,8 +322,12 @@ void TestTool::convert_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("utf8");
-    QTest::newRow("code page 936") << QByteArray("\xD1\xF8\xC9\xFA<br>\xAA\xB1") << QByteArray("养生\r\n\xEE\x80\x90\r\n");
-    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF" "A<br>B\0C", 11) << QByteArray("A\r\nB\r\n");
+    QTest::newRow("code page 936") << QByteArray("\xD1\xF8\xC9\xFA<br>\xAA\xB1")
+                                   << QByteArray("养生\r\n\xEE\x80\x90\r\n");
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "A<br>B\0C",
+                                                   11)
+                                     << QByteArray("A\r\nB\r\n");
     QTest::newRow("line breaks kept") << QByteArray("a\nb\r") << QByteArray("a\r\nb\r\n");
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
@@ -358,7 +368,8 @@ void TestTool::checkFolder()
         const QString name = QStringLiteral("RESOURCE_%1.txt").arg(n);
         QVERIFY(QFile::copy(content.filePath(name), dir.filePath(name)));
     }
-    QVERIFY(QFile::copy(content.filePath(QStringLiteral("contents.txt")), dir.filePath(QStringLiteral("contents.txt"))));
+    QVERIFY(QFile::copy(content.filePath(QStringLiteral("contents.txt")),
+                        dir.filePath(QStringLiteral("contents.txt"))));
     Run run = tool({QStringLiteral("check"), dir.path()});
     QVERIFY2(run.exitCode == 0, run.err.constData());
 
@@ -386,17 +397,26 @@ void TestTool::import()
     const Run run = tool({QStringLiteral("--tree"), dir.path(), QStringLiteral("import"), QStringLiteral("9"),
                           dir.filePath(QStringLiteral("draft.txt"))});
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    const QByteArray stored("\xC6\xA4\xB7\xF4<br>\xA1\xA1\xA1\xA1<br>\xA1\xA1\xA1\xA1\xD1\xF8\xC9\xFA\x80<br>"
-                            "\xA1\xA1\xA1\xA1\xB2\xCE\xBF\xBC\xA3\xBA\xD6\xD0\xB9\xFA\xBE\xD3\xC3\xF1\xC9\xC5\xCA\xB3"
-                            "\xD6\xB8\xC4\xCF\xA3\xA8" "2022" "\xA3\xA9<br>"
-                            "\xA1\xA1\xA1\xA1<br><br>");
+    const QByteArray stored(
+        "\xC6\xA4\xB7\xF4<br>\xA1\xA1\xA1\xA1<br>\xA1\xA1\xA1\xA1\xD1\xF8\xC9\xFA\x80<br>"
+        "\xA1\xA1\xA1\xA1\xB2\xCE\xBF\xBC\xA3\xBA\xD6\xD0\xB9\xFA\xBE\xD3\xC3\xF1\xC9\xC5\xCA\xB3"
+        "\xD6\xB8\xC4\xCF\xA3\xA8"
+        "2022"
+        "\xA3\xA9<br>"
+        "\xA1\xA1\xA1\xA1<br><br>");
     const QString target = QDir(content).absoluteFilePath(QStringLiteral("RESOURCE_9.txt"));
     QCOMPARE(readFile(target), stored);
-    QCOMPARE(run.out, QStringLiteral("stored %1 (%2 bytes)\n").arg(QDir::toNativeSeparators(target)).arg(stored.size()).toUtf8());
+    QCOMPARE(run.out,
+             QStringLiteral("stored %1 (%2 bytes)\n")
+                 .arg(QDir::toNativeSeparators(target))
+                 .arg(stored.size())
+                 .toUtf8());
 
     // What import stores, convert shows as the reader would: the draft again.
     const Run shown = tool({QStringLiteral("convert"), target});
-    QCOMPARE(shown.out, QByteArray("皮肤\r\n　　\r\n　　养生€\r\n　　参考：中国居民膳食指南（2022）\r\n　　\r\n\r\n\r\n"));
+    QCOMPARE(
+        shown.out,
+        QByteArray("皮肤\r\n　　\r\n　　养生€\r\n　　参考：中国居民膳食指南（2022）\r\n　　\r\n\r\n\r\n"));
 }
 
 void TestTool::importRefuses_data()
@@ -406,14 +426,17 @@ void TestTool::importRefuses_data()
     QTest::addColumn<QString>("path"); // read instead of the draft when set
     QTest::addColumn<QByteArray>("message");
     const QString five = QStringLiteral("5");
-    QTest::newRow("no code page 936 form") << five << QByteArray("标题\n　　正文😀好\n") << QString()
-                                           << QByteArray("line 2, column 5: U+1f600 has no code page 936 form");
-    QTest::newRow("Korean") << five << QByteArray("标题한\n") << QString() << QByteArray("line 1, column 3: U+d55c");
+    QTest::newRow("no code page 936 form")
+        << five << QByteArray("标题\n　　正文😀好\n") << QString()
+        << QByteArray("line 2, column 5: U+1f600 has no code page 936 form");
+    QTest::newRow("Korean") << five << QByteArray("标题한\n") << QString()
+                            << QByteArray("line 1, column 3: U+d55c");
     QTest::newRow("tab") << five << QByteArray("a\tb") << QString()
                          << QByteArray("line 1, column 2: control character U+0009");
     QTest::newRow("lone CR") << five << QByteArray("a\rb\n") << QString()
                              << QByteArray("line 1, column 2: control character U+000d");
-    QTest::newRow("not UTF-8") << five << QByteArray("\xD1\xF8") << QString() << QByteArray("not valid UTF-8");
+    QTest::newRow("not UTF-8") << five << QByteArray("\xD1\xF8") << QString()
+                               << QByteArray("not valid UTF-8");
     QTest::newRow("empty") << five << QByteArray() << QString() << QByteArray("empty: nothing to store");
     QTest::newRow("mark only") << five << QByteArray("\xEF\xBB\xBF") << QString()
                                << QByteArray("empty: nothing to store");
@@ -425,17 +448,19 @@ void TestTool::importRefuses_data()
                                        << QByteArray("line 1, column 3: '<' cannot be stored");
     QTest::newRow("a stray >") << five << QByteArray("标题\n　　a>b\n") << QString()
                                << QByteArray("line 2, column 4: '>' cannot be stored");
-    QTest::newRow("15 MiB of line feeds") << five << QByteArray(15 << 20, '\n') << QString()
-                                          << QByteArray("more than 16 MiB");
-    QTest::newRow("no closing lines") << five << QByteArray("身体发出的求救信号\n　　\n　　正文。\n") << QString()
-                                      << QByteArray("RESOURCE_5: ending: must end with");
+    QTest::newRow("15 MiB of line feeds")
+        << five << QByteArray(15 << 20, '\n') << QString() << QByteArray("more than 16 MiB");
+    QTest::newRow("no closing lines") << five << QByteArray("身体发出的求救信号\n　　\n　　正文。\n")
+                                      << QString() << QByteArray("RESOURCE_5: ending: must end with");
     QTest::newRow("a title the plan does not have")
         << five << QByteArray("别的标题\n　　\n　　正文。\n　　\n\n\n") << QString()
         << QByteArray("RESOURCE_5: contents row: row 5 reads \"身体发出的求救信号\", expected \"别的标题\"");
-    QTest::newRow("no sources line") << five << QByteArray("身体发出的求救信号\n　　\n　　正文。\n　　\n\n\n") << QString()
-                                     << QByteArray("RESOURCE_5: sources line: the last line must be the sources line");
+    QTest::newRow("no sources line")
+        << five << QByteArray("身体发出的求救信号\n　　\n　　正文。\n　　\n\n\n") << QString()
+        << QByteArray("RESOURCE_5: sources line: the last line must be the sources line");
     QTest::newRow("a heading listing too few")
-        << QStringLiteral("8") << QByteArray("第二章增强自身排毒功能\n　　\n　　本章包括内容如下：\n　　皮肤\n　　\n\n\n")
+        << QStringLiteral("8")
+        << QByteArray("第二章增强自身排毒功能\n　　\n　　本章包括内容如下：\n　　皮肤\n　　\n\n\n")
         << QString() << QByteArray("RESOURCE_8: heading contents");
 }
 
@@ -480,7 +505,8 @@ void TestTool::showThenImportChangesNothing()
     const QString draft = dir.filePath(QStringLiteral("draft.txt"));
     Run run = tool({QStringLiteral("show"), QString::number(entry)}, How{{}, {}, draft, {}});
     QCOMPARE(run.exitCode, 0);
-    run = tool({QStringLiteral("--tree"), dir.path(), QStringLiteral("import"), QString::number(entry), draft});
+    run =
+        tool({QStringLiteral("--tree"), dir.path(), QStringLiteral("import"), QString::number(entry), draft});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY(run.err.isEmpty());
     QCOMPARE(readFile(target), before);
@@ -530,9 +556,11 @@ void TestTool::importNamesWhatIsLeftOutOfStep()
     const Run run = tool({QStringLiteral("--tree"), dir.path(), QStringLiteral("import"), QStringLiteral("9"),
                           dir.filePath(QStringLiteral("draft.txt"))});
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    QCOMPARE(run.err, QByteArray("now out of step: RESOURCE_8: heading contents: must list the 6 sub-entry titles "
-                                 "of the section in order\n"));
-    QVERIFY(readFile(QDir(content).filePath(QStringLiteral("RESOURCE_9.txt"))).startsWith("\xBC\xA1\xB7\xF4<br>"));
+    QCOMPARE(run.err,
+             QByteArray("now out of step: RESOURCE_8: heading contents: must list the 6 sub-entry titles "
+                        "of the section in order\n"));
+    QVERIFY(readFile(QDir(content).filePath(QStringLiteral("RESOURCE_9.txt")))
+                .startsWith("\xBC\xA1\xB7\xF4<br>"));
 }
 
 void TestTool::checkReadsThePlanOnDisk_data()
@@ -542,12 +570,14 @@ void TestTool::checkReadsThePlanOnDisk_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("said");
     QTest::newRow("as built") << QString() << false << 0 << QByteArray("ok: 101 entries");
-    QTest::newRow("row 57 broken") << QStringLiteral("row57") << false << 1 << QByteArray("row 57 reads \"剩饭剩菜\"");
-    QTest::newRow("row 57 broken, embedded texts") << QStringLiteral("row57") << true << 1
-                                                   << QByteArray("row 57 reads \"剩饭剩菜\"");
-    QTest::newRow("a title renamed in text, heading and plan") << QStringLiteral("rename") << false << 0
-                                                                << QByteArray("ok: 101 entries");
-    QTest::newRow("no plan") << QStringLiteral("noplan") << false << 1 << QByteArray("no contents plan beside the texts");
+    QTest::newRow("row 57 broken") << QStringLiteral("row57") << false << 1
+                                   << QByteArray("row 57 reads \"剩饭剩菜\"");
+    QTest::newRow("row 57 broken, embedded texts")
+        << QStringLiteral("row57") << true << 1 << QByteArray("row 57 reads \"剩饭剩菜\"");
+    QTest::newRow("a title renamed in text, heading and plan")
+        << QStringLiteral("rename") << false << 0 << QByteArray("ok: 101 entries");
+    QTest::newRow("no plan") << QStringLiteral("noplan") << false << 1
+                             << QByteArray("no contents plan beside the texts");
 }
 
 void TestTool::checkReadsThePlanOnDisk()
@@ -569,7 +599,8 @@ void TestTool::checkReadsThePlanOnDisk()
     if (change == u"rename") {
         // 皮肤 becomes 肌肤 (code page 936: C6 A4 B7 F4, BC A1 B7 F4) everywhere it is named.
         edit(QStringLiteral("RESOURCE_9.txt"), "\xC6\xA4\xB7\xF4<br>", "\xBC\xA1\xB7\xF4<br>");
-        edit(QStringLiteral("RESOURCE_8.txt"), "\xA1\xA1\xC6\xA4\xB7\xF4<br>", "\xA1\xA1\xBC\xA1\xB7\xF4<br>");
+        edit(QStringLiteral("RESOURCE_8.txt"), "\xA1\xA1\xC6\xA4\xB7\xF4<br>",
+             "\xA1\xA1\xBC\xA1\xB7\xF4<br>");
         edit(QStringLiteral("contents.txt"), "9\t皮肤\n", "9\t肌肤\n");
     }
     if (change == u"noplan")
@@ -588,22 +619,25 @@ void TestTool::checkNamesFormFaults_data()
     QTest::addColumn<QByteArray>("said");
     const QString sources = QStringLiteral("参考：中国居民膳食指南（2022）");
     const QString a = QStringLiteral("成年人每天吃盐不超过五克，酱油咸菜里的盐也都要算在内。");
-    QTest::newRow("no sources line")
-        << QList<int>{5} << QStringList{"正文。"}
-        << QByteArray("RESOURCE_5: sources line: the last line must be the sources line \"参考：…\", not \"正文。\"\n");
+    QTest::newRow("no sources line") << QList<int>{5} << QStringList{"正文。"}
+                                     << QByteArray("RESOURCE_5: sources line: the last line must be the "
+                                                   "sources line \"参考：…\", not \"正文。\"\n");
     QTest::newRow("six inline references")
         << QList<int>{5} << QStringList{QStringLiteral("详见《皮肤》。").repeated(6), sources}
-        << QByteArray("RESOURCE_5: cross-references: 6 inline \"详见《\", at most 5; gather the others in a line "
-                      "\"相关条目：《…》《…》\" right before the sources line\n");
+        << QByteArray(
+               "RESOURCE_5: cross-references: 6 inline \"详见《\", at most 5; gather the others in a line "
+               "\"相关条目：《…》《…》\" right before the sources line\n");
     QTest::newRow("a title gathered twice")
         << QList<int>{5} << QStringList{"正文。", "相关条目：《皮肤》《皮肤》", sources}
-        << QByteArray("RESOURCE_5: cross-references: line 4: the gathered line lists 《皮肤》 more than once\n");
+        << QByteArray(
+               "RESOURCE_5: cross-references: line 4: the gathered line lists 《皮肤》 more than once\n");
     QTest::newRow("a sentence twice in an entry")
         << QList<int>{5} << QStringList{a + a, sources}
         << QStringLiteral("RESOURCE_5: repeated sentence: \"%1\" 2 times in this entry\n").arg(a).toUtf8();
     QTest::newRow("a sentence in four entries")
         << QList<int>{5, 6, 7, 9} << QStringList{a, sources}
-        << QStringLiteral("RESOURCE_7: sentence in many entries: \"%1\" is in 4 entries (5, 6, 7, 9), at most 3\n")
+        << QStringLiteral(
+               "RESOURCE_7: sentence in many entries: \"%1\" is in 4 entries (5, 6, 7, 9), at most 3\n")
                .arg(a)
                .toUtf8();
 }
@@ -621,7 +655,8 @@ void TestTool::checkNamesFormFaults()
         text += QStringLiteral("<br>　　") + line;
     text += QStringLiteral("<br>　　<br><br>");
     for (int n : entries)
-        writeFile(content.filePath(QStringLiteral("RESOURCE_%1.txt").arg(n)), velmora::cp936::encode(text).value());
+        writeFile(content.filePath(QStringLiteral("RESOURCE_%1.txt").arg(n)),
+                  velmora::cp936::encode(text).value());
     const Run run = tool({QStringLiteral("check"), content.path()});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(said), run.err.constData());
@@ -656,9 +691,10 @@ void TestTool::checkNamesTheBadByte()
     writeFile(content.filePath(QStringLiteral("RESOURCE_5.txt")), bytes);
     const Run run = tool({QStringLiteral("check"), content.path()});
     QCOMPARE(run.exitCode, 1);
-    const QByteArray said = QStringLiteral("RESOURCE_5: valid code page 936: bytes do not round-trip at offset %1\n")
-                                .arg(at)
-                                .toUtf8();
+    const QByteArray said =
+        QStringLiteral("RESOURCE_5: valid code page 936: bytes do not round-trip at offset %1\n")
+            .arg(at)
+            .toUtf8();
     QVERIFY2(run.err.contains(said), run.err.constData());
 }
 
@@ -703,8 +739,9 @@ void TestTool::importOnAFullFileSystem()
     // A small tmpfs over the tree's content/, in a mount namespace of its own.
     QFETCH(int, kibLeft);
     QProcess probe;
-    probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("mount"), QStringLiteral("-t"),
-                                            QStringLiteral("tmpfs"), QStringLiteral("none"), QStringLiteral("/mnt")});
+    probe.start(QStringLiteral("unshare"),
+                {QStringLiteral("-m"), QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                 QStringLiteral("none"), QStringLiteral("/mnt")});
     if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         QSKIP("no mount namespace with tmpfs here (needs root)");
     QTemporaryDir dir;
@@ -728,10 +765,10 @@ ls -A "$T/content" | grep -v -e '^RESOURCE_[0-9]*\.txt$' -e '^contents\.txt$' -e
 exit $rc
 )";
     QProcess p;
-    p.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                        QString::fromUtf8(script), QStringLiteral("sh"), dir.path(),
-                                        dir.filePath(QStringLiteral("draft.txt")),
-                                        QStringLiteral(VELMORA_CONTENT_TOOL), QString::number(kibLeft)});
+    p.start(QStringLiteral("unshare"),
+            {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), QString::fromUtf8(script),
+             QStringLiteral("sh"), dir.path(), dir.filePath(QStringLiteral("draft.txt")),
+             QStringLiteral(VELMORA_CONTENT_TOOL), QString::number(kibLeft)});
     QVERIFY(p.waitForFinished(60000));
     const QByteArray out = p.readAllStandardOutput(), err = p.readAllStandardError();
     QCOMPARE(p.exitCode(), 1);
@@ -743,18 +780,19 @@ exit $rc
 void TestTool::readErrors_data()
 {
     QTest::addColumn<QStringList>("args"); // %TREE, %CONTENT and %DRAFT filled in
-    QTest::addColumn<QString>("fault");    // an injected read error: "N:PATH"
-    QTest::addColumn<bool>("memText");     // RESOURCE_5.txt made a link to /proc/self/mem
+    QTest::addColumn<QString>("fault"); // an injected read error: "N:PATH"
+    QTest::addColumn<bool>("memText"); // RESOURCE_5.txt made a link to /proc/self/mem
     const QStringList importDraft{"--tree", "%TREE", "import", "9", "%DRAFT"};
-    QTest::newRow("import /proc/self/mem") << QStringList{"--tree", "%TREE", "import", "9", "/proc/self/mem"}
-                                           << QString() << false;
+    QTest::newRow("import /proc/self/mem")
+        << QStringList{"--tree", "%TREE", "import", "9", "/proc/self/mem"} << QString() << false;
     QTest::newRow("import, the second read fails") << importDraft << QStringLiteral("2:%DRAFT") << false;
     QTest::newRow("convert /proc/self/mem") << QStringList{"convert", "/proc/self/mem"} << QString() << false;
-    QTest::newRow("convert, the second read fails") << QStringList{"convert", "%DRAFT"}
-                                                    << QStringLiteral("2:%DRAFT") << false;
-    QTest::newRow("check, a text that cannot be read") << QStringList{"check", "%CONTENT"} << QString() << true;
-    QTest::newRow("check, the first read of a text fails") << QStringList{"check", "%CONTENT"}
-                                                           << QStringLiteral("1:%CONTENT/RESOURCE_5.txt") << false;
+    QTest::newRow("convert, the second read fails")
+        << QStringList{"convert", "%DRAFT"} << QStringLiteral("2:%DRAFT") << false;
+    QTest::newRow("check, a text that cannot be read")
+        << QStringList{"check", "%CONTENT"} << QString() << true;
+    QTest::newRow("check, the first read of a text fails")
+        << QStringList{"check", "%CONTENT"} << QStringLiteral("1:%CONTENT/RESOURCE_5.txt") << false;
     QTest::newRow("import, a text of the tree fails")
         << importDraft << QStringLiteral("2:%CONTENT/RESOURCE_50.txt") << false;
 }
@@ -775,7 +813,8 @@ void TestTool::readErrors()
     const QByteArray before = readFile(target);
     if (memText) {
         QVERIFY(QFile::remove(QDir(content).filePath(QStringLiteral("RESOURCE_5.txt"))));
-        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), QDir(content).filePath(QStringLiteral("RESOURCE_5.txt"))));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"),
+                            QDir(content).filePath(QStringLiteral("RESOURCE_5.txt"))));
     }
     const auto fill = [&](QString s) {
         return s.replace(QLatin1String("%TREE"), dir.path())
@@ -803,7 +842,7 @@ void TestTool::readErrors()
 void TestTool::outputErrors_data()
 {
     QTest::addColumn<QStringList>("args"); // %TREE, %CONTENT and %DRAFT filled in
-    QTest::addColumn<QString>("limit");    // run under this shell limit, into a file
+    QTest::addColumn<QString>("limit"); // run under this shell limit, into a file
     QTest::addColumn<QByteArrayList>("said");
     const QByteArrayList full{"velmora-content: standard output: ", "(ENOSPC)\n"};
     QTest::newRow("--help") << QStringList{"--help"} << QString() << full;
@@ -813,10 +852,13 @@ void TestTool::outputErrors_data()
     QTest::newRow("check a folder") << QStringList{"check", "%CONTENT"} << QString() << full;
     QTest::newRow("convert") << QStringList{"convert", "%DRAFT"} << QString() << full;
     QTest::newRow("import's report") << QStringList{"--tree", "%TREE", "import", "9", "%DRAFT"} << QString()
-                                     << (QByteArrayList(full) << "RESOURCE_9.txt (" << " bytes)\nvelmora-content: standard output: ");
+                                     << (QByteArrayList(full)
+                                         << "RESOURCE_9.txt ("
+                                         << " bytes)\nvelmora-content: standard output: ");
     // A draft written on a full disk is not left empty behind a success.
-    QTest::newRow("show into a full disk") << QStringList{"show", "9"} << QStringLiteral("ulimit -f 0")
-                                           << QByteArrayList{"velmora-content: standard output: ", "(EFBIG)\n"};
+    QTest::newRow("show into a full disk")
+        << QStringList{"show", "9"} << QStringLiteral("ulimit -f 0")
+        << QByteArrayList{"velmora-content: standard output: ", "(EFBIG)\n"};
 }
 
 void TestTool::outputErrors()
@@ -835,7 +877,8 @@ void TestTool::outputErrors()
         a.replace(QLatin1String("%TREE"), dir.path())
             .replace(QLatin1String("%CONTENT"), content)
             .replace(QLatin1String("%DRAFT"), draft);
-    const QString out = limit.isEmpty() ? QStringLiteral("/dev/full") : dir.filePath(QStringLiteral("out.txt"));
+    const QString out =
+        limit.isEmpty() ? QStringLiteral("/dev/full") : dir.filePath(QStringLiteral("out.txt"));
     const Run run = tool(args, How{{}, {}, out, limit});
     QCOMPARE(run.exitCode, 1);
     for (const QByteArray &part : said)
@@ -853,8 +896,8 @@ void TestTool::killAtTheRename()
     const QByteArray before = readFile(target);
     const QByteArray draft = changedNine();
     writeFile(dir.filePath(QStringLiteral("draft.txt")), draft);
-    const QStringList args{QStringLiteral("--tree"), dir.path(), QStringLiteral("import"), QStringLiteral("9"),
-                           dir.filePath(QStringLiteral("draft.txt"))};
+    const QStringList args{QStringLiteral("--tree"), dir.path(), QStringLiteral("import"),
+                           QStringLiteral("9"), dir.filePath(QStringLiteral("draft.txt"))};
     Run run = tool(args, How{{}, withFaults({QStringLiteral("VELMORA_FAULT_KILL_AT_RENAME=1")}), {}, {}});
     QCOMPARE(run.exitCode, -1);
     QCOMPARE(readFile(target), before);
@@ -889,7 +932,9 @@ void TestTool::importKeepsPermissions()
     const Run run = tool({QStringLiteral("--tree"), dir.path(), QStringLiteral("import"), QStringLiteral("9"),
                           dir.filePath(QStringLiteral("draft.txt"))});
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    struct stat st{};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(target.constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), mode);
 #endif
@@ -918,9 +963,10 @@ void TestTool::convertLargeInputs_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("output");
-    QTest::newRow("16 MiB of line feeds") << QByteArray(16 << 20, '\n') << QByteArray("\r\n").repeated(16 << 20);
-    QTest::newRow("16 MiB of line marks") << QByteArray("<br>").repeated(4 << 20)
-                                          << QByteArray("\r\n").repeated((4 << 20) + 1);
+    QTest::newRow("16 MiB of line feeds")
+        << QByteArray(16 << 20, '\n') << QByteArray("\r\n").repeated(16 << 20);
+    QTest::newRow("16 MiB of line marks")
+        << QByteArray("<br>").repeated(4 << 20) << QByteArray("\r\n").repeated((4 << 20) + 1);
 }
 
 void TestTool::convertLargeInputs()
@@ -935,7 +981,9 @@ void TestTool::convertLargeInputs()
     QVERIFY(readFile(dir.filePath(QStringLiteral("out.txt"))) == output);
 #if !defined(Q_OS_WIN) && !defined(__SANITIZE_ADDRESS__)
     // The largest child so far: a few times the input, never a line list.
-    struct rusage usage{};
+    struct rusage usage
+    {
+    };
     QCOMPARE(::getrusage(RUSAGE_CHILDREN, &usage), 0);
     QVERIFY2(usage.ru_maxrss < 256 * 1024, qPrintable(QString::number(usage.ru_maxrss) + " KiB"));
 #endif

@@ -2,14 +2,14 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "formfixture.h"
-#include "urlrecorder.h"
 #include "application.h"
-#include "links.h"
 #include "entryloader.h"
-#include "skindata.h"
+#include "formfixture.h"
 #include "lazypane.h"
+#include "links.h"
 #include "scriptconverter.h"
+#include "skindata.h"
+#include "urlrecorder.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -18,10 +18,10 @@
 #include <QRawFont>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 using velmora::Application;
@@ -141,20 +141,34 @@ void TestWindow::controls_data()
     QTest::addColumn<int>("fontPixels");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("PageControl1") << "PageControl1" << "Form1" << 15 << "";
-    QTest::newRow("ListBox1") << "ListBox1" << "TabSheet1" << 15 << "";
-    QTest::newRow("Memo1") << "Memo1" << "TabSheet1" << 19 << "";
-    QTest::newRow("GroupBox1") << "GroupBox1" << "TabSheet3" << 15 << "";
-    QTest::newRow("Memo2") << "Memo2" << "GroupBox1" << 15 << "";
-    QTest::newRow("Label2") << "Label2" << "TabSheet2" << 15 << "Tarsilo " VELMORA_HOST;
-    QTest::newRow("Label4") << "Label4" << "TabSheet2" << 16
-                            << "百度搜索无耻封杀降权 " VELMORA_HOST " 请使用其他搜索引擎查询本站更多的实用信息。";
-    QTest::newRow("Label1") << "Label1" << "Form1" << 13 << "排毒养生品";
-    QTest::newRow("Label3") << "Label3" << "Form1" << 15 << "排毒养颜品";
-    QTest::newRow("Edit_SoftVer") << "Edit_SoftVer" << "Form1" << 15 << "1.0.20131129";
-    QTest::newRow("Button2") << "Button2" << "Form1" << 15 << "软件更新";
-    QTest::newRow("Button1") << "Button1" << "Form1" << 15 << "退出";
-    QTest::newRow("StatusBar1") << "StatusBar1" << "Form1" << 15 << "";
+    QTest::newRow("PageControl1") << "PageControl1"
+                                  << "Form1" << 15 << "";
+    QTest::newRow("ListBox1") << "ListBox1"
+                              << "TabSheet1" << 15 << "";
+    QTest::newRow("Memo1") << "Memo1"
+                           << "TabSheet1" << 19 << "";
+    QTest::newRow("GroupBox1") << "GroupBox1"
+                               << "TabSheet3" << 15 << "";
+    QTest::newRow("Memo2") << "Memo2"
+                           << "GroupBox1" << 15 << "";
+    QTest::newRow("Label2") << "Label2"
+                            << "TabSheet2" << 15 << "Tarsilo " VELMORA_HOST;
+    QTest::newRow("Label4") << "Label4"
+                            << "TabSheet2" << 16
+                            << "百度搜索无耻封杀降权 " VELMORA_HOST
+                               " 请使用其他搜索引擎查询本站更多的实用信息。";
+    QTest::newRow("Label1") << "Label1"
+                            << "Form1" << 13 << "排毒养生品";
+    QTest::newRow("Label3") << "Label3"
+                            << "Form1" << 15 << "排毒养颜品";
+    QTest::newRow("Edit_SoftVer") << "Edit_SoftVer"
+                                  << "Form1" << 15 << "1.0.20131129";
+    QTest::newRow("Button2") << "Button2"
+                             << "Form1" << 15 << "软件更新";
+    QTest::newRow("Button1") << "Button1"
+                             << "Form1" << 15 << "退出";
+    QTest::newRow("StatusBar1") << "StatusBar1"
+                                << "Form1" << 15 << "";
 }
 
 void TestWindow::controls()
@@ -190,7 +204,12 @@ QRect shownRect(const QWidget *w)
 QString describe(const QWidget *w)
 {
     const QRect r = shownRect(w);
-    return QStringLiteral("%1 (%2,%3 %4x%5)").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return QStringLiteral("%1 (%2,%3 %4x%5)")
+        .arg(w->objectName())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
 }
 
 } // namespace
@@ -246,7 +265,8 @@ void TestWindow::readingOrder()
             QVERIFY2(above(form()->PageControl1, row[i]), qPrintable(describe(row[i])));
             QVERIFY2(above(row[i], form()->StatusBar1), qPrintable(describe(row[i])));
             if (i > 0)
-                QVERIFY2(left(row[i - 1], row[i]), qPrintable(describe(row[i - 1]) + u' ' + describe(row[i])));
+                QVERIFY2(left(row[i - 1], row[i]),
+                         qPrintable(describe(row[i - 1]) + u' ' + describe(row[i])));
         }
     }
     // The contents list beside the reading pane, left to right, the same height.
@@ -272,8 +292,12 @@ void TestWindow::textsFit()
         form()->PageControl1->setCurrentIndex(page);
         QApplication::processEvents();
     }
-    const QList<QWidget *> captioned = {form()->Label1, form()->Label2, form()->Label3,
-                                        form()->Label4, form()->Button1, form()->Button2,
+    const QList<QWidget *> captioned = {form()->Label1,
+                                        form()->Label2,
+                                        form()->Label3,
+                                        form()->Label4,
+                                        form()->Button1,
+                                        form()->Button2,
                                         form()->StatusBar1->panel()};
     // Width as laid out; height by the ink of the text, since tall CJK faces
     // have line boxes taller than the declared 19-21 pixel controls.
@@ -301,12 +325,13 @@ void TestWindow::textsFit()
         QApplication::processEvents();
         for (QLabel *label : std::initializer_list<QLabel *>{form()->Label5, form()->Label6}) {
             const int needed = label->heightForWidth(label->width());
-            QVERIFY2(needed <= label->height(), qPrintable(QStringLiteral("%1 in script %2 (%3) needs %4 of %5 pixels")
-                                                               .arg(label->objectName())
-                                                               .arg(int(script))
-                                                               .arg(QFontInfo(label->font()).family())
-                                                               .arg(needed)
-                                                               .arg(label->height())));
+            QVERIFY2(needed <= label->height(),
+                     qPrintable(QStringLiteral("%1 in script %2 (%3) needs %4 of %5 pixels")
+                                    .arg(label->objectName())
+                                    .arg(int(script))
+                                    .arg(QFontInfo(label->font()).family())
+                                    .arg(needed)
+                                    .arg(label->height())));
             QVERIFY(label->geometry().bottom() < form()->TabSheet2->height());
         }
         QVERIFY(form()->Label5->geometry().bottom() < form()->Label6->geometry().top());
@@ -319,7 +344,10 @@ void TestWindow::textsFit()
         const QString text = list->item(row)->text();
         const int needed = list->fontMetrics().horizontalAdvance(text);
         QVERIFY2(needed <= list->viewport()->width() - 6,
-                 qPrintable(QStringLiteral("row %1 needs %2 of %3").arg(text).arg(needed).arg(list->viewport()->width())));
+                 qPrintable(QStringLiteral("row %1 needs %2 of %3")
+                                .arg(text)
+                                .arg(needed)
+                                .arg(list->viewport()->width())));
     }
 }
 
@@ -408,8 +436,8 @@ void TestWindow::initialTexts()
     QCOMPARE(table[0], QStringLiteral("人体排毒时间表"));
     QCOMPARE(table[1], QString());
     const QStringList slotLines = {"早上9:00-11:00", "11:00-13:00", "13:00-15:00", "15:00-17:00",
-                               "17:00-19:00",    "19:00-21:00", "21:00-23:00", "23:00-1:00",
-                               "1:00-3:00",      "3:00-5:00",   "5:00-7:00",   "7:00-9:00"};
+                                   "17:00-19:00",    "19:00-21:00", "21:00-23:00", "23:00-1:00",
+                                   "1:00-3:00",      "3:00-5:00",   "5:00-7:00",   "7:00-9:00"};
     qsizetype at = 2;
     for (const QString &slotLine : slotLines) {
         QCOMPARE(table[at], QStringLiteral("\u3000\u3000") + slotLine);
@@ -417,8 +445,8 @@ void TestWindow::initialTexts()
         QVERIFY(table[at + 2].startsWith(QStringLiteral("\u3000\u3000")));
         // The block runs to the empty line before the next slot line.
         at += 3;
-        while (at < table.size() && !(table[at].isEmpty() && at + 1 < table.size()
-                                      && slotLines.contains(table[at + 1].mid(2))))
+        while (at < table.size()
+               && !(table[at].isEmpty() && at + 1 < table.size() && slotLines.contains(table[at + 1].mid(2))))
             QVERIFY(table[at++].size() <= 48);
         ++at;
     }
@@ -547,9 +575,12 @@ void TestWindow::links_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("pathAndQuery");
-    QTest::newRow("software update") << "Button2" << "/?qq=";
-    QTest::newRow("排毒养生品") << "Label1" << "/Links/Go.asp?ID=MTM&qq=";
-    QTest::newRow("排毒养颜品") << "Label3" << "/Links/Go.asp?ID=MTQ&qq=";
+    QTest::newRow("software update") << "Button2"
+                                     << "/?qq=";
+    QTest::newRow("排毒养生品") << "Label1"
+                                << "/Links/Go.asp?ID=MTM&qq=";
+    QTest::newRow("排毒养颜品") << "Label3"
+                                << "/Links/Go.asp?ID=MTQ&qq=";
 }
 
 void TestWindow::links()
@@ -558,7 +589,8 @@ void TestWindow::links()
     QFETCH(QString, pathAndQuery);
     auto *w = form()->findChild<QWidget *>(control);
     QVERIFY(w);
-    const QString base = QStringLiteral("http://" VELMORA_HOST) + pathAndQuery + QStringLiteral("VelmoraTome");
+    const QString base =
+        QStringLiteral("http://" VELMORA_HOST) + pathAndQuery + QStringLiteral("VelmoraTome");
 
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
@@ -581,7 +613,9 @@ void TestWindow::skinRestylesNamedKindsOnly()
     QVERIFY(form()->styleSheet().contains(QStringLiteral("#Form1 {")));
     QVERIFY(!form()->styleSheet().contains(QStringLiteral("$form")));
     QVERIFY(form()->Button1->styleSheet().isEmpty());
-    const auto kind = [](const QWidget *w) { return w->property(velmora::SkinData::kindProperty).toString(); };
+    const auto kind = [](const QWidget *w) {
+        return w->property(velmora::SkinData::kindProperty).toString();
+    };
     QCOMPARE(kind(form()), QStringLiteral("form"));
     QCOMPARE(kind(form()->Button2), QStringLiteral("xcButton"));
     QCOMPARE(kind(form()->Memo1), QStringLiteral("xcEdit"));
@@ -592,7 +626,7 @@ void TestWindow::skinRestylesNamedKindsOnly()
     QVERIFY(kind(form()->Label1).isEmpty());
 
     // The skin's button border, on the left edge of a button without focus.
-    const auto edge = [] (QWidget *w) {
+    const auto edge = [](QWidget *w) {
         const QImage image = w->grab().toImage();
         return image.pixelColor(0, image.height() / 2);
     };

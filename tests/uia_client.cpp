@@ -41,8 +41,10 @@
 namespace {
 
 // Identifiers from the UI Automation documentation.
-constexpr CLSID CLSID_CUIAutomation = {0xff48dba4, 0x60ef, 0x4201, {0xaa, 0x87, 0x54, 0x10, 0x3e, 0xef, 0x59, 0x4e}};
-constexpr IID IID_IUIAutomation = {0x30cbe57d, 0xd9d0, 0x452a, {0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee}};
+constexpr CLSID CLSID_CUIAutomation = {
+    0xff48dba4, 0x60ef, 0x4201, {0xaa, 0x87, 0x54, 0x10, 0x3e, 0xef, 0x59, 0x4e}};
+constexpr IID IID_IUIAutomation = {
+    0x30cbe57d, 0xd9d0, 0x452a, {0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee}};
 
 constexpr int UIA_InvokePatternId = 10000;
 constexpr int UIA_SelectionItemPatternId = 10010;
@@ -105,7 +107,8 @@ struct Core
 {
     HRESULT(WINAPI *nodeFromHandle)(HWND, Node *) = nullptr;
     HRESULT(WINAPI *getPropertyValue)(Node, int, VARIANT *) = nullptr;
-    HRESULT(WINAPI *navigate)(Node, NavigateDirection, UiaCondition *, UiaCacheRequest *, SAFEARRAY **, BSTR *) = nullptr;
+    HRESULT(WINAPI *navigate)
+    (Node, NavigateDirection, UiaCondition *, UiaCacheRequest *, SAFEARRAY **, BSTR *) = nullptr;
     HRESULT(WINAPI *nodeFromVariant)(VARIANT *, Node *) = nullptr;
     BOOL(WINAPI *nodeRelease)(Node) = nullptr;
     HRESULT(WINAPI *getPatternProvider)(Node, int, Pattern *) = nullptr;
@@ -214,7 +217,8 @@ bool guardedCall(const char *what, std::function<HRESULT()> fn, DWORD timeoutMs 
     }
     if (code == STILL_ACTIVE) {
         // Left waiting: the reader may never answer again.
-        std::printf("uia: call failed: %s: no answer in %lu s\n", what, static_cast<unsigned long>(timeoutMs / 1000));
+        std::printf("uia: call failed: %s: no answer in %lu s\n", what,
+                    static_cast<unsigned long>(timeoutMs / 1000));
         std::fflush(stdout);
         g_stuck = true;
         return false;
@@ -245,11 +249,12 @@ std::string takeBstr(BSTR text)
 const char *controlTypeName(int id)
 {
     static const char *const names[] = {
-        "Button", "Calendar", "CheckBox", "ComboBox", "Edit", "Hyperlink", "Image", "ListItem", "List",
-        "Menu", "MenuBar", "MenuItem", "ProgressBar", "RadioButton", "ScrollBar", "Slider", "Spinner",
-        "StatusBar", "Tab", "TabItem", "Text", "ToolBar", "ToolTip", "Tree", "TreeItem", "Custom",
-        "Group", "Thumb", "DataGrid", "DataItem", "Document", "SplitButton", "Window", "Pane", "Header",
-        "HeaderItem", "Table", "TitleBar", "Separator"};
+        "Button",     "Calendar", "CheckBox", "ComboBox",    "Edit",     "Hyperlink",   "Image",
+        "ListItem",   "List",     "Menu",     "MenuBar",     "MenuItem", "ProgressBar", "RadioButton",
+        "ScrollBar",  "Slider",   "Spinner",  "StatusBar",   "Tab",      "TabItem",     "Text",
+        "ToolBar",    "ToolTip",  "Tree",     "TreeItem",    "Custom",   "Group",       "Thumb",
+        "DataGrid",   "DataItem", "Document", "SplitButton", "Window",   "Pane",        "Header",
+        "HeaderItem", "Table",    "TitleBar", "Separator"};
     const int index = id - 50000;
     return index >= 0 && index < int(std::size(names)) ? names[index] : "?";
 }
@@ -282,7 +287,9 @@ std::string boolProperty(Node node, int property, const char *what)
     VariantInit(&v);
     std::string out = "failed";
     if (call(what, g_core.getPropertyValue(node, property, &v)))
-        out = v.vt == VT_BOOL ? (v.boolVal ? "true" : "false") : v.vt == VT_UNKNOWN ? "not supported" : "type " + std::to_string(v.vt);
+        out = v.vt == VT_BOOL    ? (v.boolVal ? "true" : "false")
+            : v.vt == VT_UNKNOWN ? "not supported"
+                                 : "type " + std::to_string(v.vt);
     VariantClear(&v);
     return out;
 }
@@ -312,8 +319,10 @@ Node navigate(Node from, NavigateDirection direction)
     SAFEARRAY *data = nullptr;
     BSTR structure = nullptr;
     if (g_stuck
-        || !guardedCall(direction == NavigateDirection_FirstChild ? "UiaNavigate(FirstChild)" : "UiaNavigate(NextSibling)",
-                        [&] { return g_core.navigate(from, direction, &all, &request, &data, &structure); }, 15000))
+        || !guardedCall(
+            direction == NavigateDirection_FirstChild ? "UiaNavigate(FirstChild)"
+                                                      : "UiaNavigate(NextSibling)",
+            [&] { return g_core.navigate(from, direction, &all, &request, &data, &structure); }, 15000))
         return nullptr;
     SysFreeString(structure);
     if (!data)
@@ -334,8 +343,8 @@ void walk(Node from, int depth, int parent, std::vector<Element> &out)
     const int self = int(out.size());
     out.push_back(describe(from, depth, parent));
     const Element &e = out.back();
-    std::printf("uia: tree: %*s%s \"%s\" [%s]\n", 2 * e.depth, "", controlTypeName(e.controlType), e.name.c_str(),
-                e.automationId.c_str());
+    std::printf("uia: tree: %*s%s \"%s\" [%s]\n", 2 * e.depth, "", controlTypeName(e.controlType),
+                e.name.c_str(), e.automationId.c_str());
     std::fflush(stdout);
     if (depth >= 12 || out.size() > 3000)
         return;
@@ -455,12 +464,14 @@ void checkWindow(HWND window, Node root)
     const std::string name = stringProperty(root, UIA_NamePropertyId, "UiaGetPropertyValue(Name)");
     const int type = intProperty(root, UIA_ControlTypePropertyId, "UiaGetPropertyValue(ControlType)");
     const int process = intProperty(root, UIA_ProcessIdPropertyId, "UiaGetPropertyValue(ProcessId)");
-    const int handle = intProperty(root, UIA_NativeWindowHandlePropertyId, "UiaGetPropertyValue(NativeWindowHandle)");
-    const std::string framework = stringProperty(root, UIA_FrameworkIdPropertyId, "UiaGetPropertyValue(FrameworkId)");
+    const int handle =
+        intProperty(root, UIA_NativeWindowHandlePropertyId, "UiaGetPropertyValue(NativeWindowHandle)");
+    const std::string framework =
+        stringProperty(root, UIA_FrameworkIdPropertyId, "UiaGetPropertyValue(FrameworkId)");
     std::printf("uia: window: \"%s\", %s, process %d, native handle %d, framework \"%s\"\n", name.c_str(),
                 controlTypeName(type), process, handle, framework.c_str());
-    report(name == utf8(title, length) && name.rfind("Velmora", 0) == 0, "the window's element is named by its title",
-           name);
+    report(name == utf8(title, length) && name.rfind("Velmora", 0) == 0,
+           "the window's element is named by its title", name);
     report(type == UIA_WindowControlTypeId, "the window's element is a Window", controlTypeName(type));
     report(process == int(pid), "the element is the reader's process", std::to_string(process));
     // Where it is: the window's client area on the screen, as Windows has it.
@@ -472,20 +483,23 @@ void checkWindow(HWND window, Node root)
     VariantInit(&v);
     std::string bounds = "none";
     bool placed = false;
-    if (call("UiaGetPropertyValue(BoundingRectangle)", g_core.getPropertyValue(root, UIA_BoundingRectanglePropertyId, &v))
+    if (call("UiaGetPropertyValue(BoundingRectangle)",
+             g_core.getPropertyValue(root, UIA_BoundingRectanglePropertyId, &v))
         && v.vt == (VT_ARRAY | VT_R8) && v.parray->rgsabound[0].cElements == 4) {
         const double *r = static_cast<const double *>(v.parray->pvData);
         std::ostringstream b;
-        b << r[0] << "," << r[1] << " " << r[2] << "x" << r[3] << " for " << corner.x << "," << corner.y << " "
-          << client.right << "x" << client.bottom;
+        b << r[0] << "," << r[1] << " " << r[2] << "x" << r[3] << " for " << corner.x << "," << corner.y
+          << " " << client.right << "x" << client.bottom;
         bounds = b.str();
-        placed = int(r[0]) == corner.x && int(r[1]) == corner.y && int(r[2]) == client.right && int(r[3]) == client.bottom;
+        placed = int(r[0]) == corner.x && int(r[1]) == corner.y && int(r[2]) == client.right
+            && int(r[3]) == client.bottom;
     }
     VariantClear(&v);
     if (bounds != "none")
         report(placed, "the element covers the window's client area", bounds);
     report(framework == "Qt", "the element comes from the reader's own provider (framework Qt)", framework);
-    const std::string id = stringProperty(root, UIA_AutomationIdPropertyId, "UiaGetPropertyValue(AutomationId)");
+    const std::string id =
+        stringProperty(root, UIA_AutomationIdPropertyId, "UiaGetPropertyValue(AutomationId)");
     report(id == "Form1", "the element's automation id is the window's name", id);
 }
 
@@ -541,9 +555,10 @@ int treeStep(const std::vector<std::string> &rows, int entry)
         {"StatusBar1", nullptr, UIA_StatusBarControlTypeId},
     };
     for (const Wanted &w : controls) {
-        const Element *e = w.objectName ? findById(tree, w.objectName) : findNamed(tree, w.name, w.controlType);
+        const Element *e =
+            w.objectName ? findById(tree, w.objectName) : findNamed(tree, w.name, w.controlType);
         const std::string what = std::string(w.objectName ? w.objectName : w.name) + " is a "
-                                 + controlTypeName(w.controlType) + (w.name ? std::string(" named ") + w.name : "");
+            + controlTypeName(w.controlType) + (w.name ? std::string(" named ") + w.name : "");
         report(e && e->controlType == w.controlType && (!w.name || e->name == w.name), what,
                e ? std::string(controlTypeName(e->controlType)) + " \"" + e->name + "\"" : "not found");
     }
@@ -562,8 +577,8 @@ int treeStep(const std::vector<std::string> &rows, int entry)
     std::string first;
     for (size_t i = 0; i < rows.size() && first.empty(); ++i)
         if (i >= items.size() || items[i]->name != rows[i])
-            first = "row " + std::to_string(i + 1) + " \"" + (i < items.size() ? items[i]->name : "") + "\", not \""
-                    + rows[i] + "\"";
+            first = "row " + std::to_string(i + 1) + " \"" + (i < items.size() ? items[i]->name : "")
+                + "\", not \"" + rows[i] + "\"";
     report(items.size() == rows.size(), "the contents list has " + std::to_string(rows.size()) + " items",
            std::to_string(items.size()));
     report(first.empty(), "each item is named by its contents row, in order", first);
@@ -578,15 +593,17 @@ int treeStep(const std::vector<std::string> &rows, int entry)
     // Choosing the entry as a screen reader does.
     Pattern selection = nullptr;
     const bool selected =
-        guardedCall("UiaGetPatternProvider(SelectionItem)",
-                    [&] { return g_core.getPatternProvider(item.node, UIA_SelectionItemPatternId, &selection); })
-        && selection && guardedCall("SelectionItemPattern_Select", [&] { return g_core.selectionItemSelect(selection); });
+        guardedCall(
+            "UiaGetPatternProvider(SelectionItem)",
+            [&] { return g_core.getPatternProvider(item.node, UIA_SelectionItemPatternId, &selection); })
+        && selection
+        && guardedCall("SelectionItemPattern_Select", [&] { return g_core.selectionItemSelect(selection); });
     std::printf("uia: chosen: %s\n", selected ? "yes" : "no");
     if (selected)
         report(waitFor([&] {
                    return boolProperty(item.node, UIA_SelectionItemIsSelectedPropertyId,
                                        "UiaGetPropertyValue(SelectionItem.IsSelected)")
-                          == "true";
+                       == "true";
                }),
                "the chosen item says it is selected", item.name);
     return g_failures ? 1 : 0;
@@ -602,7 +619,8 @@ int paneStep(const std::string &wantedText)
     }
     const std::string wanted = lf(wantedText);
     std::printf("uia: note: the pane offers Text: %s, Value: %s\n",
-                boolProperty(pane->node, UIA_IsTextPatternAvailablePropertyId, "UiaGetPropertyValue(IsTextPatternAvailable)")
+                boolProperty(pane->node, UIA_IsTextPatternAvailablePropertyId,
+                             "UiaGetPropertyValue(IsTextPatternAvailable)")
                     .c_str(),
                 boolProperty(pane->node, UIA_IsValuePatternAvailablePropertyId,
                              "UiaGetPropertyValue(IsValuePatternAvailable)")
@@ -615,19 +633,23 @@ int paneStep(const std::string &wantedText)
     const bool textRead =
         guardedCall("UiaGetPatternProvider(Text)",
                     [&] { return g_core.getPatternProvider(pane->node, UIA_TextPatternId, &text); })
-        && text && guardedCall("TextPattern_get_DocumentRange", [&] { return g_core.documentRange(text, &range); })
+        && text
+        && guardedCall("TextPattern_get_DocumentRange", [&] { return g_core.documentRange(text, &range); })
         && range && guardedCall("TextRange_GetText", [&] { return g_core.rangeText(range, -1, &s); });
     if (textRead)
         byText = lf(takeBstr(s));
     // The Value pattern's value, as a property of the element.
     std::string byValue;
     waitFor([&] {
-        byValue = lf(stringProperty(pane->node, UIA_ValueValuePropertyId, "UiaGetPropertyValue(Value.Value)"));
+        byValue =
+            lf(stringProperty(pane->node, UIA_ValueValuePropertyId, "UiaGetPropertyValue(Value.Value)"));
         return byValue == wanted;
     });
     if (textRead)
-        report(byText == wanted, "the Text pattern gives the chosen entry's text", textRead ? difference(byText, wanted) : "");
-    report(byValue == wanted, "the Value property gives the chosen entry's text", difference(byValue, wanted));
+        report(byText == wanted, "the Text pattern gives the chosen entry's text",
+               textRead ? difference(byText, wanted) : "");
+    report(byValue == wanted, "the Value property gives the chosen entry's text",
+           difference(byValue, wanted));
     return g_failures ? 1 : 0;
 }
 
@@ -657,7 +679,8 @@ int invokeStep(const std::string &linkName)
 int main(int argc, char **argv)
 {
     const std::string step = argc > 1 ? argv[1] : "";
-    if (!((step == "tree" && argc == 4) || (step == "pane" && argc == 3) || (step == "invoke" && argc == 3))) {
+    if (!((step == "tree" && argc == 4) || (step == "pane" && argc == 3)
+          || (step == "invoke" && argc == 3))) {
         std::fprintf(stderr, "usage: uia_client tree ROWS_FILE ENTRY | pane ENTRY_FILE | invoke LINK_NAME\n");
         return 2;
     }

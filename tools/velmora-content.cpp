@@ -48,23 +48,22 @@ namespace {
 constexpr int ExitProblem = 1;
 constexpr int ExitUsage = 2;
 
-const char Usage[] =
-    "usage: velmora-content [--tree DIR] COMMAND [ARGS]\n"
-    "  show N          write entry N's display text (CR LF breaks) to standard output\n"
-    "  show --script zh-TW|zh-HK N\n"
-    "                  entry N as the reading pane shows it in that edition\n"
-    "  convert FILE    write the display text the reader makes of FILE's bytes\n"
-    "  check [DIR]     check the embedded texts, or the RESOURCE_N.txt files in DIR,\n"
-    "                  and the contents plan's rows against them (DIR/contents.txt,\n"
-    "                  or the source tree's content/contents.txt for the embedded ones)\n"
-    "  stats           size, <br> count and title of every embedded entry, and totals\n"
-    "  import N FILE   store a UTF-8 text as the source tree's content/RESOURCE_N.txt\n"
-    "                  in code page 936; each line becomes a <br>-ended line, the\n"
-    "                  draft's last line break closes its last line (what show writes)\n"
-    "  pinyin TEXT     the reading the search's result list shows for TEXT\n"
-    "  --tree DIR      the source tree (holding content/contents.txt) that import and\n"
-    "                  check use; by default the one this tool was built from\n"
-    "All output is UTF-8.\n";
+const char Usage[] = "usage: velmora-content [--tree DIR] COMMAND [ARGS]\n"
+                     "  show N          write entry N's display text (CR LF breaks) to standard output\n"
+                     "  show --script zh-TW|zh-HK N\n"
+                     "                  entry N as the reading pane shows it in that edition\n"
+                     "  convert FILE    write the display text the reader makes of FILE's bytes\n"
+                     "  check [DIR]     check the embedded texts, or the RESOURCE_N.txt files in DIR,\n"
+                     "                  and the contents plan's rows against them (DIR/contents.txt,\n"
+                     "                  or the source tree's content/contents.txt for the embedded ones)\n"
+                     "  stats           size, <br> count and title of every embedded entry, and totals\n"
+                     "  import N FILE   store a UTF-8 text as the source tree's content/RESOURCE_N.txt\n"
+                     "                  in code page 936; each line becomes a <br>-ended line, the\n"
+                     "                  draft's last line break closes its last line (what show writes)\n"
+                     "  pinyin TEXT     the reading the search's result list shows for TEXT\n"
+                     "  --tree DIR      the source tree (holding content/contents.txt) that import and\n"
+                     "                  check use; by default the one this tool was built from\n"
+                     "All output is UTF-8.\n";
 
 // The system's message in the user's language, and where the C library can
 // name it, the error's name, which reads the same in every locale.
@@ -155,7 +154,9 @@ std::optional<QByteArray> readFile(const QString &path, QString *error)
         *error = QStringLiteral("%1: %2").arg(path, systemError(errno));
         return std::nullopt;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         *error = QStringLiteral("%1: %2").arg(path, systemError(EISDIR));
@@ -268,7 +269,9 @@ int cmdShow(QStringList args)
         return usage();
     const auto n = parseNumber(args[0]);
     if (!n)
-        return usage(QStringLiteral("show: \"%1\" is not an entry number (1-%2)").arg(args[0]).arg(storedEntryCount()));
+        return usage(QStringLiteral("show: \"%1\" is not an entry number (1-%2)")
+                         .arg(args[0])
+                         .arg(storedEntryCount()));
     try {
         const std::optional<QString> text = inScript(loadEntryText(*n - 1), *script, &error);
         if (!text)
@@ -329,7 +332,8 @@ std::optional<TextSet> folderTexts(const QString &dir, QString *error)
     QDir folder(dir);
     const QFileInfo info(dir);
     if (info.exists() && !info.isDir()) {
-        *error = QStringLiteral("%1: not a folder; check takes the folder that holds RESOURCE_N.txt").arg(dir);
+        *error =
+            QStringLiteral("%1: not a folder; check takes the folder that holds RESOURCE_N.txt").arg(dir);
         return std::nullopt;
     }
     if (!folder.exists()) {
@@ -411,9 +415,8 @@ int cmdCheck(const QStringList &args)
     qsizetype total = 0;
     for (const QByteArray &t : std::as_const(set.texts))
         total += t.size();
-    writeOut(stdout, QStringLiteral("ok: %1 entries, %2 bytes, every rule kept\n")
-                         .arg(set.texts.size())
-                         .arg(total));
+    writeOut(stdout,
+             QStringLiteral("ok: %1 entries, %2 bytes, every rule kept\n").arg(set.texts.size()).arg(total));
     return 0;
 }
 
@@ -475,8 +478,9 @@ void removeStalePending(int dirFd, const QString &dirPath)
         if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
             continue; // another import may be just about to rename it
         if (::unlinkat(dirFd, e->d_name, 0) == 0)
-            writeOut(stderr, QStringLiteral("removed %1, left by an import that was stopped\n")
-                                 .arg(QDir(dirPath).filePath(name)));
+            writeOut(stderr,
+                     QStringLiteral("removed %1, left by an import that was stopped\n")
+                         .arg(QDir(dirPath).filePath(name)));
     }
     ::closedir(dir);
 }
@@ -541,7 +545,9 @@ bool storeFile(const QString &dirPath, const QString &fileName, const QByteArray
         return failWith(dirPath, errno);
     removeStalePending(dirFd, dirPath);
 
-    struct stat old{};
+    struct stat old
+    {
+    };
     const bool hadOld = ::fstatat(dirFd, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (hadOld && !S_ISREG(old.st_mode)) {
         ::close(dirFd);
@@ -568,7 +574,8 @@ bool storeFile(const QString &dirPath, const QString &fileName, const QByteArray
         if (named)
             ::unlinkat(dirFd, pending.constData(), 0);
         ::close(dirFd);
-        return failWith(QStringLiteral("%1: not stored, the old text is kept").arg(QDir(dirPath).filePath(fileName)), e);
+        return failWith(
+            QStringLiteral("%1: not stored, the old text is kept").arg(QDir(dirPath).filePath(fileName)), e);
     };
     if (hadOld && ::fchmod(fd, old.st_mode & 07777) != 0)
         return abandon(errno);
@@ -590,18 +597,21 @@ bool storeFile(const QString &dirPath, const QString &fileName, const QByteArray
         const int e = errno;
         ::unlinkat(dirFd, pending.constData(), 0);
         ::close(dirFd);
-        return failWith(QStringLiteral("%1: not stored, the old text is kept").arg(QDir(dirPath).filePath(fileName)), e);
+        return failWith(
+            QStringLiteral("%1: not stored, the old text is kept").arg(QDir(dirPath).filePath(fileName)), e);
     }
     if (::renameat(dirFd, pending.constData(), dirFd, name.constData()) != 0) {
         const int e = errno;
         ::unlinkat(dirFd, pending.constData(), 0);
         ::close(dirFd);
-        return failWith(QStringLiteral("%1: not stored, the old text is kept").arg(QDir(dirPath).filePath(fileName)), e);
+        return failWith(
+            QStringLiteral("%1: not stored, the old text is kept").arg(QDir(dirPath).filePath(fileName)), e);
     }
     if (::fsync(dirFd) != 0) {
         const int e = errno;
         ::close(dirFd);
-        return failWith(QStringLiteral("%1: renamed into place, but the folder could not be synced").arg(dirPath), e);
+        return failWith(
+            QStringLiteral("%1: renamed into place, but the folder could not be synced").arg(dirPath), e);
     }
     ::close(dirFd);
     return true;
@@ -613,7 +623,8 @@ bool storeFile(const QString &dirPath, const QString &fileName, const QByteArray
 {
     const QString path = QDir(dirPath).filePath(fileName);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()
+        || !out.commit()) {
         *error = QStringLiteral("%1: not stored: %2").arg(path, out.errorString());
         return false;
     }
@@ -753,7 +764,8 @@ int main(int argc, char **argv)
     if (std::fclose(stdout) != 0 && !stdoutError)
         stdoutError = errno ? errno : EIO;
     if (stdoutError) {
-        writeOut(stderr, QStringLiteral("velmora-content: standard output: %1\n").arg(systemError(stdoutError)));
+        writeOut(stderr,
+                 QStringLiteral("velmora-content: standard output: %1\n").arg(systemError(stdoutError)));
         return ExitProblem;
     }
     if (stderrError && code == 0)

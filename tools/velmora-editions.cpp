@@ -199,25 +199,30 @@ struct Converted
 class EditionMaker
 {
 public:
-    EditionMaker(const QString &script, const QString &traditional, const QString &openccData, const QString &out)
+    EditionMaker(const QString &script, const QString &traditional, const QString &openccData,
+                 const QString &out)
         : m_script(script)
     {
         const QString tmp = QDir(out).filePath(script);
         QDir().mkpath(tmp);
         // OpenCC reads a text dictionary without comments, and none empty.
         QString phrases;
-        for (const auto &[standard, local] : readTable(QDir(traditional).filePath(QStringLiteral("phrases-%1.txt").arg(script))))
+        for (const auto &[standard, local] :
+             readTable(QDir(traditional).filePath(QStringLiteral("phrases-%1.txt").arg(script))))
             phrases += standard + u'\t' + local + u'\n';
         if (phrases.isEmpty())
             phrases = QStringLiteral("\u3007\t\u3007\n");
         const QString phrasesPath = QDir(tmp).filePath(QStringLiteral("opencc-phrases.txt"));
         writeAll(phrasesPath, phrases.toUtf8());
-        QString config = QString::fromUtf8(readAll(QDir(traditional).filePath(script + QStringLiteral(".json.in"))));
-        config.replace(QLatin1String("@OPENCC_DATA@"), openccData).replace(QLatin1String("@PHRASES@"), phrasesPath);
+        QString config =
+            QString::fromUtf8(readAll(QDir(traditional).filePath(script + QStringLiteral(".json.in"))));
+        config.replace(QLatin1String("@OPENCC_DATA@"), openccData)
+            .replace(QLatin1String("@PHRASES@"), phrasesPath);
         const QString configPath = QDir(tmp).filePath(QStringLiteral("opencc.json"));
         writeAll(configPath, config.toUtf8());
         m_converter = openConverter(configPath);
-        for (const auto &[wrong, right] : readTable(QDir(traditional).filePath(QStringLiteral("corrections-%1.txt").arg(script)))) {
+        for (const auto &[wrong, right] :
+             readTable(QDir(traditional).filePath(QStringLiteral("corrections-%1.txt").arg(script)))) {
             if (!m_corrections.emplace(wrong, right).second)
                 die(QStringLiteral("corrections-%1.txt: %2 twice").arg(script, wrong));
         }
@@ -284,7 +289,8 @@ private:
 };
 
 // The runtime's conversion of a text that is not stored.
-QString fallback(const QString &text, const edition::PhraseTable &phrases, const edition::PhraseTable &corrections)
+QString fallback(const QString &text, const edition::PhraseTable &phrases,
+                 const edition::PhraseTable &corrections)
 {
     Origins o = edition::identityOrigins(text.size());
     QString r = edition::replaceMapped(text, o, phrases);
@@ -318,7 +324,8 @@ void readUi(const QString &path, QStringList *texts, QString *timetable)
             const QString text = xml.readElementText();
             if (!widgets.isEmpty() && widgets.last() == u"Memo2" && widget == u"plainText")
                 *timetable = text;
-            else if (!notr && std::any_of(text.begin(), text.end(), [](QChar c) { return isHan(c.unicode()); }))
+            else if (!notr
+                     && std::any_of(text.begin(), text.end(), [](QChar c) { return isHan(c.unicode()); }))
                 texts->append(text);
         }
     }
@@ -335,7 +342,8 @@ QStringList trTexts(const QStringList &sources)
         const QString code = QString::fromUtf8(readAll(source));
         for (auto it = literal.globalMatch(code); it.hasNext();) {
             QString t = it.next().captured(1);
-            t.replace(QLatin1String("\\n"), QLatin1String("\n")).replace(QLatin1String("\\\""), QLatin1String("\""));
+            t.replace(QLatin1String("\\n"), QLatin1String("\n"))
+                .replace(QLatin1String("\\\""), QLatin1String("\""));
             t.replace(QLatin1String("\\\\"), QLatin1String("\\"));
             if (std::any_of(t.begin(), t.end(), [](QChar c) { return isHan(c.unicode()); }))
                 texts.append(t);
@@ -366,7 +374,8 @@ int main(int argc, char **argv)
     }
     for (const char *need : {"opencc-data", "traditional", "content", "ui", "fold", "out"})
         if (!opt.count(QString::fromLatin1(need)))
-            die(QStringLiteral("missing --%1 (see the comment at the top of velmora-editions.cpp)").arg(QLatin1String(need)));
+            die(QStringLiteral("missing --%1 (see the comment at the top of velmora-editions.cpp)")
+                    .arg(QLatin1String(need)));
     const QString openccData = QDir(opt["opencc-data"]).absolutePath();
     const QString out = opt["out"];
     QDir().mkpath(out);
@@ -405,26 +414,32 @@ int main(int argc, char **argv)
 
     // Taiwan's computing words (s2twp's TWPhrases) only for reading queries back.
     const QString s2twpPath = QDir(out).filePath(QStringLiteral("s2twp-search.json"));
-    writeAll(s2twpPath, QStringLiteral(R"({"name": "Taiwan words, for reading queries back",
+    writeAll(s2twpPath,
+             QStringLiteral(R"({"name": "Taiwan words, for reading queries back",
   "segmentation": {"type": "mmseg", "dict": {"type": "ocd2", "file": "@D@/STPhrases.ocd2"}},
   "conversion_chain": [
     {"dict": {"type": "group", "dicts": [{"type": "ocd2", "file": "@D@/STPhrases.ocd2"},
                                          {"type": "ocd2", "file": "@D@/STCharacters.ocd2"}]}},
     {"dict": {"type": "ocd2", "file": "@D@/TWPhrases.ocd2"}},
     {"dict": {"type": "ocd2", "file": "@D@/TWVariants.ocd2"}}]}
-)").replace(QLatin1String("@D@"), openccData).toUtf8());
+)")
+                 .replace(QLatin1String("@D@"), openccData)
+                 .toUtf8());
     const opencc::ConverterPtr taiwanWords = openConverter(s2twpPath);
 
     // Then OpenCC's own readings back of single characters, for those Unihan
     // leaves (擡 for 抬).
     const QString backPath = QDir(out).filePath(QStringLiteral("t2s-characters.json"));
-    writeAll(backPath, QStringLiteral(R"({"name": "Traditional and variant characters to Simplified, one by one",
+    writeAll(backPath,
+             QStringLiteral(R"({"name": "Traditional and variant characters to Simplified, one by one",
   "segmentation": {"type": "mmseg", "dict": {"type": "ocd2", "file": "@D@/TSPhrases.ocd2"}},
   "conversion_chain": [
     {"dict": {"type": "ocd2", "file": "@D@/TWVariantsRev.ocd2"}},
     {"dict": {"type": "ocd2", "file": "@D@/HKVariantsRev.ocd2"}},
     {"dict": {"type": "ocd2", "file": "@D@/TSCharacters.ocd2"}}]}
-)").replace(QLatin1String("@D@"), openccData).toUtf8());
+)")
+                 .replace(QLatin1String("@D@"), openccData)
+                 .toUtf8());
     const opencc::ConverterPtr back = openConverter(backPath);
     int fromOpenCC = 0;
     for (char16_t c = 0x3400; c < 0xFB00; ++c) {
@@ -437,7 +452,8 @@ int main(int argc, char **argv)
         }
     }
 
-    std::map<std::pair<char16_t, char16_t>, int> printedFor; // an edition's character and the source's: how often
+    std::map<std::pair<char16_t, char16_t>, int>
+        printedFor; // an edition's character and the source's: how often
     std::set<char16_t> standsForItself; // printed somewhere for the same character
     std::vector<std::unique_ptr<EditionMaker>> makers;
     for (const char *name : {"zh-TW", "zh-HK"}) {
@@ -451,7 +467,8 @@ int main(int argc, char **argv)
             const QByteArray bytes = edition::encodeEntry(c.text, c.origins);
             QString back;
             Origins backOrigins;
-            if (!edition::decodeEntry(bytes, &back, &backOrigins) || back != c.text || backOrigins != c.origins)
+            if (!edition::decodeEntry(bytes, &back, &backOrigins) || back != c.text
+                || backOrigins != c.origins)
                 die(QStringLiteral("entry %1 does not read back as written").arg(number));
             if (c.origins.empty() || c.origins.front().start != 0 || c.origins.back().end != source.size())
                 die(QStringLiteral("entry %1's map does not cover its source").arg(number));
@@ -517,12 +534,14 @@ int main(int argc, char **argv)
         for (const auto &[wrong, right] : maker.corrections())
             if (!maker.used().count(wrong)) {
                 ++unused;
-                printf("velmora-editions: %s: the correction %s is not met in any text\n", name, qPrintable(wrong));
+                printf("velmora-editions: %s: the correction %s is not met in any text\n", name,
+                       qPrintable(wrong));
             }
-        printf("velmora-editions: %s: %zu texts (%lld bytes, %lld changed in length), %zu corrections (%d not met), "
+        printf("velmora-editions: %s: %zu texts (%lld bytes, %lld changed in length), %zu corrections (%d "
+               "not met), "
                "%zu phrases (%d whole window texts)\n",
-               name, stored.size(), qlonglong(textBytes), qlonglong(lengthChanges), maker.corrections().size(), unused,
-               phrases.size(), wholeTexts);
+               name, stored.size(), qlonglong(textBytes), qlonglong(lengthChanges),
+               maker.corrections().size(), unused, phrases.size(), wholeTexts);
     }
     // Folded once is folded: 麼 goes to 么 and on to where 么 goes. Where
     // Unihan's variants go round (么, 幺), the first character stays itself.
@@ -530,7 +549,8 @@ int main(int argc, char **argv)
         for (auto it = fold.begin(); it != fold.end();) {
             std::set<char16_t> seen{it->first};
             char16_t to = it->second;
-            for (auto next = fold.find(to); next != fold.end() && seen.insert(next->first).second; next = fold.find(to))
+            for (auto next = fold.find(to); next != fold.end() && seen.insert(next->first).second;
+                 next = fold.find(to))
                 to = next->second;
             if (to == it->first) {
                 it = fold.erase(it);

@@ -24,12 +24,10 @@ const QString Mark = QStringLiteral("<br>");
 const QList<Section> &sections()
 {
     static const QList<Section> list = {
-        {1, 1, 6, u"用排毒缔造健康"},   {2, 8, 6, u"增强自身排毒功能"},
-        {3, 15, 5, u"食疗排毒方法"},     {4, 21, 6, u"适当增加运动量"},
-        {5, 28, 6, u"学会为心理减负"},   {6, 35, 3, u"日常活动场所的排毒"},
-        {7, 39, 3, u"排毒打造好容颜"},   {8, 43, 42, u"日常生活中的排毒"},
-        {9, 86, 6, u"实用排毒新主张"},   {10, 93, 5, u"膳食排毒与保健"},
-        {11, 99, 2, u"排毒治病有绝招"},
+        {1, 1, 6, u"用排毒缔造健康"},   {2, 8, 6, u"增强自身排毒功能"},   {3, 15, 5, u"食疗排毒方法"},
+        {4, 21, 6, u"适当增加运动量"},  {5, 28, 6, u"学会为心理减负"},    {6, 35, 3, u"日常活动场所的排毒"},
+        {7, 39, 3, u"排毒打造好容颜"},  {8, 43, 42, u"日常生活中的排毒"}, {9, 86, 6, u"实用排毒新主张"},
+        {10, 93, 5, u"膳食排毒与保健"}, {11, 99, 2, u"排毒治病有绝招"},
     };
     return list;
 }
@@ -152,20 +150,15 @@ qsizetype firstBadUnit(const QByteArray &bytes)
 
 void checkBytes(int entry, const QByteArray &bytes, QList<Problem> &out)
 {
-    auto report = [&](const QString &rule, const QString &detail) {
-        out.append({entry, rule, detail});
-    };
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE")
-        || bytes.startsWith("\xFE\xFF"))
+    auto report = [&](const QString &rule, const QString &detail) { out.append({entry, rule, detail}); };
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         report(QStringLiteral("no byte-order mark"), QStringLiteral("text starts with a mark"));
 
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x20 || b == 0x7F) {
             report(QStringLiteral("no control byte"),
-                   QStringLiteral("byte 0x%1 at offset %2")
-                       .arg(b, 2, 16, QChar(u'0'))
-                       .arg(i));
+                   QStringLiteral("byte 0x%1 at offset %2").arg(b, 2, 16, QChar(u'0')).arg(i));
             break;
         }
     }
@@ -243,16 +236,16 @@ void checkHeading(int entry, const QStringList &lines, const QMap<int, QByteArra
                   QList<Problem> &out)
 {
     const Section &section = sectionOf(entry);
-    const QString expectedTitle = QStringLiteral("第") + chineseNumeral(section.number)
-        + QStringLiteral("章") + QString::fromUtf16(section.title);
+    const QString expectedTitle = QStringLiteral("第") + chineseNumeral(section.number) + QStringLiteral("章")
+        + QString::fromUtf16(section.title);
     if (lines.value(0) != expectedTitle)
-        out.append({entry, QStringLiteral("heading title"),
-                    QStringLiteral("expected \"%1\"").arg(expectedTitle)});
+        out.append(
+            {entry, QStringLiteral("heading title"), QStringLiteral("expected \"%1\"").arg(expectedTitle)});
     if (lines.value(1) != Indent)
         out.append({entry, QStringLiteral("layout"),
                     QStringLiteral("line 2 must hold two ideographic spaces only")});
-    const QString intro = Indent + (entry == 21 ? QStringLiteral("本章包括内容如下；")
-                                                : QStringLiteral("本章包括内容如下："));
+    const QString intro =
+        Indent + (entry == 21 ? QStringLiteral("本章包括内容如下；") : QStringLiteral("本章包括内容如下："));
     if (lines.value(2) != intro)
         out.append({entry, QStringLiteral("heading introduction"),
                     QStringLiteral("line 3 must be \"%1\"").arg(intro)});
@@ -284,7 +277,7 @@ QString quoted(QStringView line)
 
 struct LongSentences
 {
-    QStringList keys;         // without the closing mark, in text order, repeats kept
+    QStringList keys; // without the closing mark, in text order, repeats kept
     QHash<QString, QString> text; // a key's first sentence as written
 };
 
@@ -335,17 +328,19 @@ void checkSentences(int entry, const QStringList &lines, const SentenceIndex &in
         seen.append(key);
         const QString &sentence = sentences.text.value(key);
         if (const qsizetype times = sentences.keys.count(key); times > 1)
-            out.append({entry, QStringLiteral("repeated sentence"),
-                        QStringLiteral("\"%1\" %2 times in this entry").arg(sentence, QString::number(times))});
+            out.append(
+                {entry, QStringLiteral("repeated sentence"),
+                 QStringLiteral("\"%1\" %2 times in this entry").arg(sentence, QString::number(times))});
         const QList<int> holders = index.value(key);
         if (holders.size() > MaxEntriesPerSentence) {
             QStringList numbers;
             for (int n : holders)
                 numbers.append(QString::number(n));
-            out.append({entry, QStringLiteral("sentence in many entries"),
-                        QStringLiteral("\"%1\" is in %2 entries (%3), at most %4")
-                            .arg(sentence, QString::number(holders.size()), numbers.join(QStringLiteral(", ")),
-                                 QString::number(MaxEntriesPerSentence))});
+            out.append(
+                {entry, QStringLiteral("sentence in many entries"),
+                 QStringLiteral("\"%1\" is in %2 entries (%3), at most %4")
+                     .arg(sentence, QString::number(holders.size()), numbers.join(QStringLiteral(", ")),
+                          QString::number(MaxEntriesPerSentence))});
         }
     }
 }
@@ -374,26 +369,29 @@ void checkSubEntryForm(int entry, const QStringList &lines, QList<Problem> &out)
                         .arg(where, SourcesPrefix.trimmed(), quoted(lines[last]))});
     }
 
-    const qsizetype gathered = sources > 0 && lines[sources - 1].startsWith(GatheredPrefix) ? sources - 1 : -1;
+    const qsizetype gathered =
+        sources > 0 && lines[sources - 1].startsWith(GatheredPrefix) ? sources - 1 : -1;
     qsizetype inlineCount = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i == gathered)
             continue;
         inlineCount += lines[i].count(InlineReference);
         if (lines[i].startsWith(GatheredPrefix))
-            out.append({entry, QStringLiteral("cross-references"),
-                        QStringLiteral("line %1: the gathered line \"%2…\" must stand right before the sources line")
-                            .arg(i + 1)
-                            .arg(GatheredPrefix.trimmed())});
+            out.append(
+                {entry, QStringLiteral("cross-references"),
+                 QStringLiteral("line %1: the gathered line \"%2…\" must stand right before the sources line")
+                     .arg(i + 1)
+                     .arg(GatheredPrefix.trimmed())});
     }
     if (inlineCount > MaxInlineReferences)
-        out.append({entry, QStringLiteral("cross-references"),
-                    QStringLiteral("%1 inline \"%2\", at most %3; gather the others in a line \"%4《…》《…》\" "
-                                   "right before the sources line")
-                        .arg(inlineCount)
-                        .arg(InlineReference)
-                        .arg(MaxInlineReferences)
-                        .arg(GatheredPrefix.trimmed())});
+        out.append(
+            {entry, QStringLiteral("cross-references"),
+             QStringLiteral("%1 inline \"%2\", at most %3; gather the others in a line \"%4《…》《…》\" "
+                            "right before the sources line")
+                 .arg(inlineCount)
+                 .arg(InlineReference)
+                 .arg(MaxInlineReferences)
+                 .arg(GatheredPrefix.trimmed())});
     if (gathered < 0)
         return;
 
@@ -416,7 +414,9 @@ void checkSubEntryForm(int entry, const QStringList &lines, QList<Problem> &out)
     }
     for (const QString &t : std::as_const(twice))
         out.append({entry, QStringLiteral("cross-references"),
-                    QStringLiteral("line %1: the gathered line lists 《%2》 more than once").arg(gathered + 1).arg(t)});
+                    QStringLiteral("line %1: the gathered line lists 《%2》 more than once")
+                        .arg(gathered + 1)
+                        .arg(t)});
 }
 
 QList<Problem> checkOne(int entry, const QByteArray &bytes, const QMap<int, QByteArray> &texts,
@@ -524,8 +524,10 @@ std::optional<QByteArray> storedFromDraft(QByteArrayView utf8, QString *error)
     }
     // The reader takes these first bytes for a byte-order mark and would not
     // read the text as code page 936.
-    if (encoded->startsWith("\xEF\xBB\xBF") || encoded->startsWith("\xFF\xFE") || encoded->startsWith("\xFE\xFF"))
-        return refuse(QStringLiteral("line 1, column 1: the text would begin with the bytes of a byte-order mark"));
+    if (encoded->startsWith("\xEF\xBB\xBF") || encoded->startsWith("\xFF\xFE")
+        || encoded->startsWith("\xFE\xFF"))
+        return refuse(
+            QStringLiteral("line 1, column 1: the text would begin with the bytes of a byte-order mark"));
 
     // One pass: replacing in place would move the tail once per mark.
     const qsizetype breaks = encoded->count('\n');
@@ -552,8 +554,8 @@ QList<Problem> checkRows(const QStringList &rows, const QMap<int, QByteArray> &t
         out.append({0, QStringLiteral("contents rows"),
                     QStringLiteral("%1 rows, expected %2").arg(rows.size()).arg(EntryCount)});
     for (int entry = 1; entry <= qMin<int>(EntryCount, rows.size()); ++entry) {
-        const QString expected = isHeading(entry) ? headingRow(sectionOf(entry))
-                                                  : titleOf(texts.value(entry));
+        const QString expected =
+            isHeading(entry) ? headingRow(sectionOf(entry)) : titleOf(texts.value(entry));
         if (rows[entry - 1] != expected)
             out.append({entry, QStringLiteral("contents row"),
                         QStringLiteral("row %1 reads \"%2\", expected \"%3\"")
@@ -574,7 +576,8 @@ QStringList contentsPlanRows(const QByteArray &planUtf8, QString *error)
         const QStringList fields = line.split(u'\t');
         if (fields.size() != 2 || fields[0] != QString::number(rows.size() + 1) || fields[1].isEmpty()) {
             if (error)
-                *error = QStringLiteral("line %1: expected \"%2<tab>ROW\"").arg(lineNumber).arg(rows.size() + 1);
+                *error =
+                    QStringLiteral("line %1: expected \"%2<tab>ROW\"").arg(lineNumber).arg(rows.size() + 1);
             return rows;
         }
         rows.append(fields[1]);
@@ -591,7 +594,8 @@ QStringList contentsRowsFromUi(const QByteArray &uiXml)
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (!path.isEmpty() || (xml.name() == u"widget" && xml.attributes().value(QLatin1String("name")) == u"ListBox1"))
+            if (!path.isEmpty()
+                || (xml.name() == u"widget" && xml.attributes().value(QLatin1String("name")) == u"ListBox1"))
                 path.append(xml.name().toString());
             if (path == QStringList{"widget", "item", "property", "string"}) {
                 rows.append(xml.readElementText()); // reads past its end element too

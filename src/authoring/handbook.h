@@ -20,8 +20,8 @@ inline constexpr int MaxTitleLength = 16;
 
 struct Section
 {
-    int number;        // 1..11
-    int headingEntry;  // entry number of the heading
+    int number; // 1..11
+    int headingEntry; // entry number of the heading
     int subEntryCount; // entries that follow the heading
     const char16_t *title;
 };

@@ -47,8 +47,8 @@ QString toUnicode(const char *converterName, QByteArrayView bytes)
     UChar *const targetStart = target;
     const char *source = bytes.data();
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(converter.get(), &target, targetStart + out.size(), &source,
-                   bytes.data() + bytes.size(), nullptr, /*flush=*/true, &status);
+    ucnv_toUnicode(converter.get(), &target, targetStart + out.size(), &source, bytes.data() + bytes.size(),
+                   nullptr, /*flush=*/true, &status);
     if (U_FAILURE(status))
         throw std::runtime_error(std::string("ICU conversion failed: ") + u_errorName(status));
     out.truncate(target - targetStart);
@@ -68,14 +68,13 @@ std::optional<QByteArray> encode(QStringView text, Unmappable *where)
 {
     Converter converter = openConverter("windows-936-2000");
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                          &status);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     QByteArray out(text.size() * 2 + 8, Qt::Uninitialized);
     char *target = out.data();
     const UChar *source = reinterpret_cast<const UChar *>(text.utf16());
     const UChar *const sourceStart = source;
-    ucnv_fromUnicode(converter.get(), &target, out.data() + out.size(), &source,
-                     sourceStart + text.size(), nullptr, /*flush=*/true, &status);
+    ucnv_fromUnicode(converter.get(), &target, out.data() + out.size(), &source, sourceStart + text.size(),
+                     nullptr, /*flush=*/true, &status);
     if (U_FAILURE(status)) {
         if (where) {
             // ICU stops just past the offending unit(s); step back over them.

@@ -43,8 +43,8 @@ void appendRun(QString &out, QByteArrayView run)
         return;
     const qsizetype at = out.size();
     out.resize(at + run.size());
-    const int n = MultiByteToWideChar(CodePage, 0, run.data(), int(run.size()), wide(out, at),
-                                      int(run.size()));
+    const int n =
+        MultiByteToWideChar(CodePage, 0, run.data(), int(run.size()), wide(out, at), int(run.size()));
     out.resize(at + n);
 }
 
@@ -59,8 +59,8 @@ QString decode(QByteArrayView bytes)
     // The stored texts are well formed: one call, and nothing to repair.
     if (bytes.size() <= Chunk) {
         QString out(bytes.size(), Qt::Uninitialized);
-        const int n = MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, bytes.data(),
-                                          int(bytes.size()), wide(out, 0), int(out.size()));
+        const int n = MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()),
+                                          wide(out, 0), int(out.size()));
         if (n > 0) {
             out.truncate(n);
             return out;
@@ -106,9 +106,9 @@ std::optional<QByteArray> encodeChunk(QStringView text)
         return QByteArray();
     QByteArray out(text.size() * 2, Qt::Uninitialized);
     BOOL usedDefault = FALSE;
-    const int n = WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS,
-                                      reinterpret_cast<const wchar_t *>(text.utf16()), int(text.size()),
-                                      out.data(), int(out.size()), nullptr, &usedDefault);
+    const int n =
+        WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t *>(text.utf16()),
+                            int(text.size()), out.data(), int(out.size()), nullptr, &usedDefault);
     if (n <= 0 || usedDefault)
         return std::nullopt;
     out.truncate(n);
@@ -133,7 +133,8 @@ std::optional<QByteArray> encode(QStringView text, Unmappable *where)
                 while (i < at + len) {
                     const qsizetype units =
                         (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                        ? 2 : 1;
+                        ? 2
+                        : 1;
                     if (!encodeChunk(text.sliced(i, units)))
                         break;
                     i += units;

@@ -43,7 +43,8 @@ EntryTitles EntryTitles::fromContentsRows(const QStringList &rows)
         const int n = headingNumber(rows[i], &title);
         if (n > 0 && !title.isEmpty()) {
             titles.add(title.toString(), i + 1);
-            titles.add(QStringLiteral("第") + chineseNumber(n) + QStringLiteral("章") + title.toString(), i + 1);
+            titles.add(QStringLiteral("第") + chineseNumber(n) + QStringLiteral("章") + title.toString(),
+                       i + 1);
         }
     }
     return titles;
@@ -90,7 +91,8 @@ LineKind classifyLine(QStringView line, int lineNumber, bool inChapterEntry)
 {
     if (lineNumber == 0) {
         const QStringView title = line.trimmed();
-        return !title.isEmpty() && title.size() <= 24 && !title.back().isPunct() ? LineKind::Title : LineKind::Other;
+        return !title.isEmpty() && title.size() <= 24 && !title.back().isPunct() ? LineKind::Title
+                                                                                 : LineKind::Other;
     }
     if (!line.startsWith(indent))
         return LineKind::Other;
@@ -112,7 +114,8 @@ qsizetype keyPointLeadLength(QStringView line)
     return colon > 4 && colon <= 4 + 12 ? colon + 1 : 0;
 }
 
-QList<CrossReference> findCrossReferencesInLine(QStringView line, const EntryTitles &titles, bool inChapterEntry)
+QList<CrossReference> findCrossReferencesInLine(QStringView line, const EntryTitles &titles,
+                                                bool inChapterEntry)
 {
     QList<CrossReference> refs;
     if (titles.isEmpty())

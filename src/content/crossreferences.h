@@ -36,12 +36,12 @@ QString chineseNumber(int n);
 bool isChapterTitle(QStringView line);
 
 enum class LineKind {
-    Other,       // blank lines, unindented lines
-    Title,       // an entry's first line: short, without final punctuation
-    SubHeading,  // two ideographic spaces and a short text without final punctuation
-    Paragraph,   // two ideographic spaces and anything longer
-    ListItem,    // a line of a heading entry's list of its section's entries
-    KeyPoint,    // two ideographic spaces, "· " and the point
+    Other, // blank lines, unindented lines
+    Title, // an entry's first line: short, without final punctuation
+    SubHeading, // two ideographic spaces and a short text without final punctuation
+    Paragraph, // two ideographic spaces and anything longer
+    ListItem, // a line of a heading entry's list of its section's entries
+    KeyPoint, // two ideographic spaces, "· " and the point
 };
 
 // A key point's lead-in: the bullet and the words up to its first colon,
@@ -55,9 +55,9 @@ LineKind classifyLine(QStringView line, int lineNumber, bool inChapterEntry);
 
 struct CrossReference
 {
-    qsizetype start;  // of the title, without the 《》 around it
+    qsizetype start; // of the title, without the 《》 around it
     qsizetype length;
-    int entry;        // the entry it names, from 1
+    int entry; // the entry it names, from 1
 
     bool operator==(const CrossReference &) const = default;
 };
@@ -67,6 +67,7 @@ struct CrossReference
 QList<CrossReference> findCrossReferences(QStringView text, const EntryTitles &titles);
 
 // The same for one line, positions from its start.
-QList<CrossReference> findCrossReferencesInLine(QStringView line, const EntryTitles &titles, bool inChapterEntry);
+QList<CrossReference> findCrossReferencesInLine(QStringView line, const EntryTitles &titles,
+                                                bool inChapterEntry);
 
 } // namespace velmora

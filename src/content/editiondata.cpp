@@ -12,11 +12,11 @@ namespace velmora::edition {
 
 namespace {
 
-constexpr quint32 TableMagic = 0x31545056;  // "VPT1"
-constexpr quint32 EntryMagic = 0x31444556;  // "VED1"
-constexpr quint32 IndexMagic = 0x31495856;  // "VXI1"
-constexpr quint32 FoldMagic = 0x31464356;   // "VCF1"
-constexpr size_t TableEntryBytes = 12;      // key offset, value offset (u32), key and value lengths (u16)
+constexpr quint32 TableMagic = 0x31545056; // "VPT1"
+constexpr quint32 EntryMagic = 0x31444556; // "VED1"
+constexpr quint32 IndexMagic = 0x31495856; // "VXI1"
+constexpr quint32 FoldMagic = 0x31464356; // "VCF1"
+constexpr size_t TableEntryBytes = 12; // key offset, value offset (u32), key and value lengths (u16)
 
 quint32 u32At(const uchar *p)
 {
@@ -170,11 +170,20 @@ void printQuotes(QString &text)
 {
     for (QChar &c : text) {
         switch (c.unicode()) {
-        case u'“': c = u'「'; break;
-        case u'”': c = u'」'; break;
-        case u'‘': c = u'『'; break;
-        case u'’': c = u'』'; break;
-        default: break;
+        case u'“':
+            c = u'「';
+            break;
+        case u'”':
+            c = u'」';
+            break;
+        case u'‘':
+            c = u'『';
+            break;
+        case u'’':
+            c = u'』';
+            break;
+        default:
+            break;
         }
     }
 }
@@ -185,7 +194,10 @@ void printQuotes(QString &text)
 QByteArray encodeEntry(const QString &text, const Origins &origins)
 {
     Q_ASSERT(origins.size() == size_t(text.size()));
-    struct Run { quint32 count, start, end, whole; };
+    struct Run
+    {
+        quint32 count, start, end, whole;
+    };
     std::vector<Run> runs;
     for (const Origin &o : origins) {
         if (!runs.empty()) {
@@ -232,7 +244,8 @@ bool decodeEntry(QByteArrayView bytes, QString *text, Origins *origins)
         const quint32 count = u32At(r), start = u32At(r + 4), end = u32At(r + 8);
         const bool whole = u32At(r + 12) != 0;
         for (quint32 k = 0; k < count; ++k)
-            origins->push_back(whole ? Origin{int(start), int(end)} : Origin{int(start + k), int(start + k + 1)});
+            origins->push_back(whole ? Origin{int(start), int(end)}
+                                     : Origin{int(start + k), int(start + k + 1)});
     }
     return origins->size() == length;
 }

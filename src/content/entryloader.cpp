@@ -31,8 +31,7 @@ namespace {
 // turned into CR LF, in one pass that holds no list of lines: a line ends at
 // CR LF, a lone CR or a lone LF, a NUL ends the text, and every line, the last
 // one too, is followed by CR LF. Linear in the text whatever it holds.
-template <typename Emit>
-void walkDisplayText(QStringView text, Emit &&put)
+template <typename Emit> void walkDisplayText(QStringView text, Emit &&put)
 {
     static constexpr char16_t Mark[] = u"<br>";
     const qsizetype nul = text.indexOf(QChar(u'\0'));

@@ -14,8 +14,7 @@ namespace velmora {
 class Exception : public std::exception
 {
 public:
-    explicit Exception(QString message)
-        : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) { }
 
     const QString &message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
@@ -29,8 +28,9 @@ private:
 class EResNotFound : public Exception
 {
 public:
-    explicit EResNotFound(const QString &name)
-        : Exception(QStringLiteral("Resource %1 not found").arg(name)) {}
+    explicit EResNotFound(const QString &name) : Exception(QStringLiteral("Resource %1 not found").arg(name))
+    {
+    }
 };
 
 // The message as an error box shows it: a full stop is added when the last

@@ -150,7 +150,8 @@ Query::Query(QStringView text)
             m_letters.back() = 'v'; // u: as some input methods write ü
         } else if (c >= 0x0300 && c <= 0x036F) {
             // a tone mark
-        } else if (c == u' ' || c == 0x3000 || c == u'\'' || c == 0x2019 || c == u'-' || (c >= u'1' && c <= u'5')) {
+        } else if (c == u' ' || c == 0x3000 || c == u'\'' || c == 0x2019 || c == u'-'
+                   || (c >= u'1' && c <= u'5')) {
             pendingBreak = true;
         } else {
             return; // not pinyin
@@ -175,8 +176,7 @@ Query::Query(QStringView text)
 // separator the user typed falls inside it.
 bool Query::fits(QByteArrayView piece, int at) const
 {
-    if (at + piece.size() > m_letters.size()
-        || QByteArrayView(m_letters).sliced(at, piece.size()) != piece)
+    if (at + piece.size() > m_letters.size() || QByteArrayView(m_letters).sliced(at, piece.size()) != piece)
         return false;
     for (int k = at + 1; k < at + piece.size(); ++k)
         if (m_break[size_t(k)])
@@ -256,7 +256,8 @@ qsizetype Query::looseFrom(const std::vector<quint16> &entries, qsizetype i, qsi
     return -1;
 }
 
-bool Query::findLoose(const std::vector<quint16> &entries, qsizetype from, qsizetype to, TextSpan *where) const
+bool Query::findLoose(const std::vector<quint16> &entries, qsizetype from, qsizetype to,
+                      TextSpan *where) const
 {
     if (!m_valid)
         return false;

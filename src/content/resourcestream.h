@@ -24,7 +24,7 @@ inline constexpr int RT_RCDATA = 10;
 class Module
 {
 public:
-    explicit Module(QString root) : m_root(std::move(root)) {}
+    explicit Module(QString root) : m_root(std::move(root)) { }
     static const Module &program();
 
     const QString &root() const noexcept { return m_root; }

@@ -44,8 +44,8 @@ std::optional<QByteArray> find(const QString &storedName, int type)
 {
     if (!plainName(storedName) || type <= 0 || type > 0xFFFF)
         return std::nullopt;
-    const HRSRC info = FindResourceW(nullptr, reinterpret_cast<LPCWSTR>(storedName.utf16()),
-                                     MAKEINTRESOURCEW(type));
+    const HRSRC info =
+        FindResourceW(nullptr, reinterpret_cast<LPCWSTR>(storedName.utf16()), MAKEINTRESOURCEW(type));
     if (!info)
         return std::nullopt;
     const HGLOBAL loaded = LoadResource(nullptr, info);
@@ -62,8 +62,7 @@ namespace {
 BOOL CALLBACK collectName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR out)
 {
     if (!IS_INTRESOURCE(name))
-        reinterpret_cast<QStringList *>(out)->append(
-            QString::fromWCharArray(name));
+        reinterpret_cast<QStringList *>(out)->append(QString::fromWCharArray(name));
     return TRUE;
 }
 
@@ -73,8 +72,7 @@ QStringList names(int type)
 {
     QStringList out;
     if (type > 0 && type <= 0xFFFF)
-        EnumResourceNamesW(nullptr, MAKEINTRESOURCEW(type), collectName,
-                           reinterpret_cast<LONG_PTR>(&out));
+        EnumResourceNamesW(nullptr, MAKEINTRESOURCEW(type), collectName, reinterpret_cast<LONG_PTR>(&out));
     return out;
 }
 

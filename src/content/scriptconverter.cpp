@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <map>
 
-
 namespace velmora {
 
 Script scriptForLocale(const QLocale &locale)
@@ -91,7 +90,8 @@ QByteArray bytesOf(const QString &name)
     QResource resource(path);
     if (resource.isValid() && resource.data() && resource.compressionAlgorithm() == QResource::NoCompression
         && !(quintptr(resource.data()) & 1))
-        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                       qsizetype(resource.size()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -161,8 +161,12 @@ struct ScriptConverter::Private
     QString error;
 };
 
-ScriptConverter::ScriptConverter() : d(std::make_unique<Private>()) {}
-ScriptConverter::ScriptConverter(const ScriptConverter &other) : d(std::make_unique<Private>(*other.d)) {}
+ScriptConverter::ScriptConverter() : d(std::make_unique<Private>())
+{
+}
+ScriptConverter::ScriptConverter(const ScriptConverter &other) : d(std::make_unique<Private>(*other.d))
+{
+}
 ScriptConverter::~ScriptConverter() = default;
 
 bool ScriptConverter::setScript(Script script)

@@ -140,7 +140,7 @@ void HandbookSearch::add(int document, const QString &title, const QString &text
 struct HandbookSearch::Prepared
 {
     QList<QStringList> words; // each word's folded forms, as typed and read as Simplified
-    pinyin::Query reading;    // the whole query
+    pinyin::Query reading; // the whole query
 };
 
 namespace {
@@ -194,7 +194,8 @@ struct Snippet
 // one space, with ellipses where text was cut. The hits that lie whole in it
 // are carried over to its positions, whatever found them (a word, a reading,
 // a heading's initials), so they can be marked where the snippet shows them.
-Snippet snippetAround(const QString &text, qsizetype at, qsizetype length, int radius, const QList<TextSpan> &hits)
+Snippet snippetAround(const QString &text, qsizetype at, qsizetype length, int radius,
+                      const QList<TextSpan> &hits)
 {
     const qsizetype from = qMax<qsizetype>(0, at - radius);
     const qsizetype to = qMin<qsizetype>(text.size(), at + length + radius);
@@ -247,7 +248,8 @@ Snippet snippetAround(const QString &text, qsizetype at, qsizetype length, int r
 } // namespace
 
 QList<TextSpan> HandbookSearch::textHits(const Prepared &query, bool withWords, QStringView foldedText,
-                                         const std::vector<quint16> &readings, const QList<TextSpan> &headings) const
+                                         const std::vector<quint16> &readings,
+                                         const QList<TextSpan> &headings) const
 {
     QList<TextSpan> spans;
     if (withWords)
@@ -282,7 +284,8 @@ QList<HandbookSearch::Result> HandbookSearch::find(const QString &query, int sni
     if (prepared.words.isEmpty())
         return results;
     const bool plain = !prepared.reading.isValid()
-        && std::all_of(prepared.words.begin(), prepared.words.end(), [](const QStringList &f) { return f.size() == 1; });
+        && std::all_of(prepared.words.begin(), prepared.words.end(),
+                       [](const QStringList &f) { return f.size() == 1; });
     for (const Document &d : m_documents) {
         int hits = 0, inText = 0;
         bool titleHit = false, everyWord = true;
@@ -344,17 +347,20 @@ QList<HandbookSearch::Result> HandbookSearch::find(const QString &query, int sni
                 continue;
             hits = inTitle + int(spans.size());
             // As the text is marked when opened, with every word's hits.
-            inText = everyWord ? int(spans.size())
-                               : int(textHits(prepared, true, d.foldedText, d.textReadings, d.headings).size());
+            inText = everyWord
+                ? int(spans.size())
+                : int(textHits(prepared, true, d.foldedText, d.textReadings, d.headings).size());
             titleHit = inTitle > 0;
             if (!spans.isEmpty()) {
                 firstInText = spans.first().start;
                 firstLength = spans.first().length;
             }
         }
-        const Snippet snippet = firstInText >= 0 ? snippetAround(d.text, firstInText, firstLength, snippetRadius, spans)
-                                                 : snippetAround(d.text, 0, 0, snippetRadius * 2, spans);
-        results.append({d.number, d.title, snippet.text, snippet.hits, hits, inText, titleHit, d.titleReading});
+        const Snippet snippet = firstInText >= 0
+            ? snippetAround(d.text, firstInText, firstLength, snippetRadius, spans)
+            : snippetAround(d.text, 0, 0, snippetRadius * 2, spans);
+        results.append(
+            {d.number, d.title, snippet.text, snippet.hits, hits, inText, titleHit, d.titleReading});
     }
     std::stable_sort(results.begin(), results.end(), [](const Result &a, const Result &b) {
         if (a.titleHit != b.titleHit)

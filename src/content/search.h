@@ -34,7 +34,8 @@ QList<TextSpan> findWords(QStringView foldedText, const QStringList &foldedWords
 
 // The text with every occurrence of the words (matched as the search folds)
 // put between open and close.
-QString bracketWords(const QString &text, const QStringList &foldedWords, QStringView open, QStringView close);
+QString bracketWords(const QString &text, const QStringList &foldedWords, QStringView open,
+                     QStringView close);
 
 // The heading lines of a text: short lines without sentence punctuation, such
 // as an entry's title (the first line, which may hold a comma), its section
@@ -52,14 +53,14 @@ class HandbookSearch
 public:
     struct Result
     {
-        int document;     // the number it was added with
+        int document; // the number it was added with
         QString title;
-        QString snippet;  // a short excerpt around the first hit in the text, on one line
+        QString snippet; // a short excerpt around the first hit in the text, on one line
         QList<TextSpan> snippetHits; // every hit that lies whole in the snippet, in its positions
-        int hits;         // occurrences in title and text
-        int textHits;     // occurrences in the text, as hitsIn() marks them there
+        int hits; // occurrences in title and text
+        int textHits; // occurrences in the text, as hitsIn() marks them there
         bool titleHit;
-        QString reading;  // the title's pinyin, with tones
+        QString reading; // the title's pinyin, with tones
     };
 
     // Folds Traditional queries and texts towards Simplified; set before the
@@ -70,8 +71,8 @@ public:
     int size() const { return int(m_documents.size()); }
 
     // Documents holding every word of the query, in title or text and in any
-    // order, or reading as the whole query's pinyin, best first: a word in the title, then by number of hits, then in
-    // the order they were added. An empty query finds nothing.
+    // order, or reading as the whole query's pinyin, best first: a word in the title, then by number of hits,
+    // then in the order they were added. An empty query finds nothing.
     QList<Result> find(const QString &query, int snippetRadius = 18) const;
 
     // Every hit of the query in a text, matched as find() matches document
@@ -94,8 +95,8 @@ private:
     struct Prepared;
     QString fold(QStringView text) const;
     Prepared prepare(const QString &query) const;
-    QList<TextSpan> textHits(const Prepared &query, bool withWords, QStringView foldedText, const std::vector<quint16> &readings,
-                             const QList<TextSpan> &headings) const;
+    QList<TextSpan> textHits(const Prepared &query, bool withWords, QStringView foldedText,
+                             const std::vector<quint16> &readings, const QList<TextSpan> &headings) const;
 
     const ScriptFolder *m_folder = nullptr;
     QList<Document> m_documents;

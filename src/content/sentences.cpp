@@ -16,9 +16,16 @@ bool isLineBreak(char16_t c)
 bool isStop(char16_t c)
 {
     switch (c) {
-    case u'。': case u'！': case u'？': case u'；': case u'…': case u'⋯':
+    case u'。':
+    case u'！':
+    case u'？':
+    case u'；':
+    case u'…':
+    case u'⋯':
     case 0xFF61: // halfwidth ideographic full stop
-    case u'!': case u'?': case u';':
+    case u'!':
+    case u'?':
+    case u';':
         return true;
     default:
         return false;
@@ -33,9 +40,27 @@ bool isDot(char16_t c)
 bool isCloser(char16_t c)
 {
     switch (c) {
-    case u'”': case u'’': case u'」': case u'』': case u'）': case u')': case u'］': case u']':
-    case u'】': case u'》': case u'〉': case u'〕': case u'〗': case u'〙': case u'〞': case u'"':
-    case u'\'': case u'﹂': case u'﹄': case u'｝': case u'}':
+    case u'”':
+    case u'’':
+    case u'」':
+    case u'』':
+    case u'）':
+    case u')':
+    case u'］':
+    case u']':
+    case u'】':
+    case u'》':
+    case u'〉':
+    case u'〕':
+    case u'〗':
+    case u'〙':
+    case u'〞':
+    case u'"':
+    case u'\'':
+    case u'﹂':
+    case u'﹄':
+    case u'｝':
+    case u'}':
         return true;
     default:
         return false;
@@ -45,8 +70,19 @@ bool isCloser(char16_t c)
 bool isBullet(char16_t c)
 {
     switch (c) {
-    case u'·': case u'•': case u'・': case u'●': case u'○': case u'■': case u'□': case u'◆': case u'▪':
-    case u'*': case u'-': case u'–': case u'—':
+    case u'·':
+    case u'•':
+    case u'・':
+    case u'●':
+    case u'○':
+    case u'■':
+    case u'□':
+    case u'◆':
+    case u'▪':
+    case u'*':
+    case u'-':
+    case u'–':
+    case u'—':
         return true;
     default:
         return false;
@@ -135,7 +171,13 @@ bool isHan(QStringView text, qsizetype at)
 bool isRangeDash(char16_t c)
 {
     switch (c) {
-    case u'~': case u'～': case u'〜': case u'-': case u'–': case u'—': case u'－':
+    case u'~':
+    case u'～':
+    case u'〜':
+    case u'-':
+    case u'–':
+    case u'—':
+    case u'－':
         return true;
     default:
         return false;
@@ -221,12 +263,15 @@ QString speakableText(QStringView sentence)
             ++i;
     };
     skipSpaces();
-    if (i < n && isBullet(sentence[i].unicode()) && !(sentence[i] == u'-' && i + 1 < n && isDigit(sentence[i + 1]))) {
+    if (i < n && isBullet(sentence[i].unicode())
+        && !(sentence[i] == u'-' && i + 1 < n && isDigit(sentence[i + 1]))) {
         ++i;
         skipSpaces();
     }
     // The last number said, to tell a range's dash (7~8) from a lone mark.
-    const auto lastIsNumber = [&] { return !out.isEmpty() && (isDigit(out.back()) || out.endsWith(u'点') || out.endsWith(u'分')); };
+    const auto lastIsNumber = [&] {
+        return !out.isEmpty() && (isDigit(out.back()) || out.endsWith(u'点') || out.endsWith(u'分'));
+    };
     while (i < n) {
         const QChar c = sentence[i];
         if (c.isSpace() || isLineBreak(c.unicode())) {
@@ -234,7 +279,8 @@ QString speakableText(QStringView sentence)
             skipSpaces();
             // Between Chinese characters a broken line or an indent is nothing;
             // between Latin words or numbers it is a space.
-            if (!out.isEmpty() && i < n && !isHan(sentence, before) && !isHan(sentence, i) && !out.endsWith(u' '))
+            if (!out.isEmpty() && i < n && !isHan(sentence, before) && !isHan(sentence, i)
+                && !out.endsWith(u' '))
                 out += u' ';
             continue;
         }
@@ -248,8 +294,9 @@ QString speakableText(QStringView sentence)
             while (j < n && isDigit(sentence[j]))
                 ++j;
             const qsizetype hourDigits = j - i;
-            if (hourDigits <= 2 && j + 2 < n && (sentence[j] == u':' || sentence[j] == u'：') && isDigit(sentence[j + 1])
-                && isDigit(sentence[j + 2]) && !(j + 3 < n && isDigit(sentence[j + 3]))) {
+            if (hourDigits <= 2 && j + 2 < n && (sentence[j] == u':' || sentence[j] == u'：')
+                && isDigit(sentence[j + 1]) && isDigit(sentence[j + 2])
+                && !(j + 3 < n && isDigit(sentence[j + 3]))) {
                 out += sentence.sliced(i, hourDigits);
                 out += u'点';
                 const QStringView minutes = sentence.sliced(j + 1, 2);

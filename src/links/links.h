@@ -13,7 +13,7 @@ namespace velmora {
 inline QString ProductTag;
 
 enum class PublisherPage {
-    Update,      // the site's front page, for the software-update button
+    Update, // the site's front page, for the software-update button
     HealthGoods, // "/Links/Go.asp?ID=MTM"
     BeautyGoods, // "/Links/Go.asp?ID=MTQ"
 };

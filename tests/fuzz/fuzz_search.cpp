@@ -48,7 +48,8 @@ void checkPositionsCarryOver(const velmora::ScriptFolder &folder, const QString 
         require(line.start >= 0 && line.length > 0 && line.end() <= text.size());
 }
 
-void checkSearch(const HandbookSearch &search, const QString &query, const QString &title, const QString &text)
+void checkSearch(const HandbookSearch &search, const QString &query, const QString &title,
+                 const QString &text)
 {
     const bool hasWords = !velmora::queryWords(query).isEmpty();
     const QList<HandbookSearch::Result> results = search.find(query);
@@ -77,7 +78,8 @@ void checkSearch(const HandbookSearch &search, const QString &query, const QStri
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QList<QByteArray> fields = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).split('\0');
+    const QList<QByteArray> fields =
+        QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).split('\0');
     const QString query = QString::fromUtf8(fields.value(0));
     const QString title = QString::fromUtf8(fields.value(1));
     const QString text = QString::fromUtf8(fields.value(2));

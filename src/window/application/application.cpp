@@ -54,7 +54,8 @@ QList<QStringList> Application::installedFamilyNames()
         // A face is listed under its English name or under the name for
         // the system's language (文泉驿微米黑 under a Chinese Windows); only
         // the latter has other names worth reading from the face itself.
-        const bool ascii = std::all_of(family.begin(), family.end(), [](QChar c) { return c.unicode() < 0x80; });
+        const bool ascii =
+            std::all_of(family.begin(), family.end(), [](QChar c) { return c.unicode() < 0x80; });
         if (!ascii) {
             QFont font(family);
             font.setStyleStrategy(QFont::NoFontMerging);
@@ -73,9 +74,8 @@ QStringList Application::familyNames(const QByteArray &nameTable)
     // records of six (platform, encoding, language, name ID, length,
     // offset into the strings). Family names are IDs 1 and 16.
     const auto u16 = [&](qsizetype at) {
-        return at + 2 <= nameTable.size()
-                   ? quint16(quint8(nameTable[at]) << 8 | quint8(nameTable[at + 1]))
-                   : quint16(0);
+        return at + 2 <= nameTable.size() ? quint16(quint8(nameTable[at]) << 8 | quint8(nameTable[at + 1]))
+                                          : quint16(0);
     };
     QStringList names;
     const int count = u16(2);
@@ -211,7 +211,8 @@ void Application::ownThread(QThread *thread, std::function<void()> interrupt)
     // found by the next one's, or by joinThreads().
     QObject::connect(thread, &QThread::finished, qApp, &deleteFinished, Qt::QueuedConnection);
 #if defined(__SANITIZE_THREAD__)
-    QObject::connect(thread, &QThread::finished, thread, [thread] { __tsan_release(thread); }, Qt::DirectConnection);
+    QObject::connect(
+        thread, &QThread::finished, thread, [thread] { __tsan_release(thread); }, Qt::DirectConnection);
 #endif
 }
 
@@ -271,7 +272,8 @@ QPoint Application::placement(const QSize &frameSize, const QRect &available)
     return {qMax(centred.left(), available.left()), qMax(centred.top(), available.top())};
 }
 
-qreal Application::fittingScale(const QSize &design, const QMargins &frame, const QRect &available, qreal scale)
+qreal Application::fittingScale(const QSize &design, const QMargins &frame, const QRect &available,
+                                qreal scale)
 {
     const qreal across = qreal(available.width() - frame.left() - frame.right()) / design.width();
     const qreal down = qreal(available.height() - frame.top() - frame.bottom()) / design.height();
@@ -287,7 +289,8 @@ qreal Application::fittedScaleFactor(const QSize &design)
     if (!screen)
         return 0;
     const qreal scale = screen->devicePixelRatio();
-    const QRect available(screen->availableGeometry().topLeft() * scale, screen->availableGeometry().size() * scale);
+    const QRect available(screen->availableGeometry().topLeft() * scale,
+                          screen->availableGeometry().size() * scale);
     // The frame is the window manager's and is known only once a window is
     // shown: a title bar and borders as the style draws them stand in.
     const int border = qApp->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);

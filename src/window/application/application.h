@@ -4,10 +4,10 @@
 
 #pragma once
 
-#include <QString>
+#include <QList>
 #include <QMargins>
 #include <QRect>
-#include <QList>
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 
@@ -74,8 +74,7 @@ public:
 
     // Sets the reference first, then raises the form's creation event, so the
     // creation handler may use the reference.
-    template <class Form>
-    static void createForm(Form *&reference)
+    template <class Form> static void createForm(Form *&reference)
     {
         reference = new Form;
         reference->create();
@@ -96,7 +95,8 @@ public:
     // the platform's scale where it fits, never more, and never below 1
     // unless the platform's scale is. In steps of 1/100, so the window's
     // rounded size still fits.
-    static qreal fittingScale(const QSize &design, const QMargins &frame, const QRect &available, qreal scale);
+    static qreal fittingScale(const QSize &design, const QMargins &frame, const QRect &available,
+                              qreal scale);
 
     // The factor for QT_SCALE_FACTOR that keeps the main form on the primary
     // screen, or 0 when the scale Qt uses now fits. Call when the application
@@ -110,8 +110,7 @@ public:
 
     // Runs an event handler; an exception that leaves it is reported in the
     // error box, so none escapes into Qt's event dispatch.
-    template <class Handler>
-    static void guard(Handler &&handler) noexcept
+    template <class Handler> static void guard(Handler &&handler) noexcept
     {
         try {
             std::forward<Handler>(handler)();

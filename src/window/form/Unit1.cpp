@@ -6,8 +6,8 @@
 
 #include "accessibleroles.h"
 #include "application.h"
-#include "crossreferencelinks.h"
 #include "contrast.h"
+#include "crossreferencelinks.h"
 #include "entryloader.h"
 #include "findbar.h"
 #include "hitmarker.h"
@@ -30,8 +30,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
-#include <QPixmap>
 #include <QMenu>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBlock>
@@ -90,7 +90,8 @@ bool TForm1::event(QEvent *event)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                setWindowIcon(QPixmap::fromImage(QImage(QStringLiteral(":/velmora/icons/velmora-64.png"), "PNG")));
+                setWindowIcon(
+                    QPixmap::fromImage(QImage(QStringLiteral(":/velmora/icons/velmora-64.png"), "PNG")));
             },
             Qt::QueuedConnection);
     }
@@ -134,9 +135,9 @@ void TForm1::nameEntryPane()
 {
     const QString title = Memo1->document()->firstBlock().text().trimmed();
     const QString section = ListBox1->sectionOf(ListBox1->itemIndex());
-    Memo1->setAccessibleName(title.isEmpty()     ? tr("正文")
-                             : section.isEmpty() ? tr("正文：%1").arg(title)
-                                                 : tr("正文：%1（%2）").arg(title, section));
+    Memo1->setAccessibleName(title.isEmpty()         ? tr("正文")
+                                 : section.isEmpty() ? tr("正文：%1").arg(title)
+                                                     : tr("正文：%1（%2）").arg(title, section));
 }
 
 void TForm1::Button1Click(QObject *)
@@ -176,8 +177,9 @@ void TForm1::setUpReadingAids()
     m_links->setTitles(titles);
     ListBox1->setHeadingPrefix(QStringLiteral("■"));
     // A link's target in brief, on the pane and for screen readers.
-    m_preview = new LinkPreview(m_links, Memo1, this, [](int entry) { return loadEntryText(entry - 1); },
-                                [this](const QString &t) { return m_scripts ? m_scripts->shown(t) : t; });
+    m_preview = new LinkPreview(
+        m_links, Memo1, this, [](int entry) { return loadEntryText(entry - 1); },
+        [this](const QString &t) { return m_scripts ? m_scripts->shown(t) : t; });
     m_links->setSummary([this](int entry) { return m_preview->spokenSummary(entry); });
     m_outline = new EntryOutline(this);
 
@@ -205,12 +207,19 @@ void TForm1::setUpReadingAids()
     on(m_commands->zoomReset, [this] { zoomCurrentPane(0); });
     // Commands that show an entry leave the reader in its text, so Space
     // never reaches the exit button by accident.
-    on(m_commands->nextEntry, [this] { m_navigator->stepEntry(1); Memo1->setFocus(Qt::OtherFocusReason); });
-    on(m_commands->previousEntry, [this] { m_navigator->stepEntry(-1); Memo1->setFocus(Qt::OtherFocusReason); });
+    on(m_commands->nextEntry, [this] {
+        m_navigator->stepEntry(1);
+        Memo1->setFocus(Qt::OtherFocusReason);
+    });
+    on(m_commands->previousEntry, [this] {
+        m_navigator->stepEntry(-1);
+        Memo1->setFocus(Qt::OtherFocusReason);
+    });
     on(m_commands->nextHeading, [this] { m_outline->step(m_navigator->currentPane(), 1); });
     on(m_commands->previousHeading, [this] { m_outline->step(m_navigator->currentPane(), -1); });
     on(m_commands->outline, [this] { m_outline->popup(m_navigator->currentPane()); });
-    connect(m_outline, &EntryOutline::notice, this, [this](const QString &message) { StatusBar1->showMessage(message, 4000); });
+    connect(m_outline, &EntryOutline::notice, this,
+            [this](const QString &message) { StatusBar1->showMessage(message, 4000); });
     // The page is said even when the focus is on a control outside it (the
     // exit button), where no screen reader hears the tabs change.
     // Said first: the page's own hit counter, if any, comes back after it.
@@ -234,8 +243,14 @@ void TForm1::setUpReadingAids()
     // nothing to zoom, print or find in.
     connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::updateCommandsForPage);
     updateCommandsForPage();
-    on(m_commands->back, [this] { m_navigator->back(); Memo1->setFocus(Qt::OtherFocusReason); });
-    on(m_commands->forward, [this] { m_navigator->forward(); Memo1->setFocus(Qt::OtherFocusReason); });
+    on(m_commands->back, [this] {
+        m_navigator->back();
+        Memo1->setFocus(Qt::OtherFocusReason);
+    });
+    on(m_commands->forward, [this] {
+        m_navigator->forward();
+        Memo1->setFocus(Qt::OtherFocusReason);
+    });
     connect(m_navigator, &ReadingNavigator::historyChanged, this, [this] {
         m_commands->back->setEnabled(m_navigator->history().canGoBack());
         m_commands->forward->setEnabled(m_navigator->history().canGoForward());
@@ -281,7 +296,8 @@ void TForm1::setUpReadingAids()
 // The About page's key list and licence, made from the commands and tr().
 void TForm1::nameShownPage()
 {
-    if (auto *stack = PageControl1->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly); stack && PageControl1->currentIndex() >= 0)
+    if (auto *stack = PageControl1->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        stack && PageControl1->currentIndex() >= 0)
         stack->setAccessibleName(PageControl1->tabText(PageControl1->currentIndex()));
 }
 
@@ -307,7 +323,8 @@ QString TForm1::licenceTextsPlace() const
     return tr("许可全文：程序文件夹中的 licenses 文件夹");
 #else
     // The installed program's own prefix; a program run from its build folder names the package's.
-    QString copyright = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/velmora/copyright");
+    QString copyright =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/velmora/copyright");
     if (!QFileInfo::exists(copyright))
         copyright = QStringLiteral("/usr/share/doc/velmora/copyright");
     return tr("许可全文：%1").arg(QDir::cleanPath(copyright));
@@ -343,14 +360,15 @@ void TForm1::setUpReadAloud()
     on(m_commands->stopReading, [this] { m_readAloud->stop(); });
     on(m_commands->slower, [this] { m_readAloud->changeRate(-1); });
     on(m_commands->faster, [this] { m_readAloud->changeRate(1); });
-    connect(m_readAloud, &ReadAloud::notice, this, [this](const QString &message, int timeout) {
-        StatusBar1->showMessage(message, timeout);
-    });
-    connect(m_readAloud, &ReadAloud::progress, this, [this](const QString &message) { StatusBar1->showMessage(message); });
+    connect(m_readAloud, &ReadAloud::notice, this,
+            [this](const QString &message, int timeout) { StatusBar1->showMessage(message, timeout); });
+    connect(m_readAloud, &ReadAloud::progress, this,
+            [this](const QString &message) { StatusBar1->showMessage(message); });
     connect(m_readAloud, &ReadAloud::stateChanged, this, [this](ReadAloud::State state) {
         const bool busy = state != ReadAloud::State::Idle;
         m_commands->stopReading->setEnabled(busy);
-        m_commands->pauseReading->setEnabled(state == ReadAloud::State::Reading || state == ReadAloud::State::Paused);
+        m_commands->pauseReading->setEnabled(state == ReadAloud::State::Reading
+                                             || state == ReadAloud::State::Paused);
         m_commands->setPauseResumes(state == ReadAloud::State::Paused);
         if (!busy)
             StatusBar1->clearMessage();
@@ -364,8 +382,10 @@ void TForm1::readAloudHere()
         return m_readAloud->read(static_cast<QPlainTextEdit *>(focus));
     if (PageControl1->currentWidget() == TabSheet2)
         // One paragraph per label, never run together as one sentence.
-        return m_readAloud->readText(QStringList{Label2->text(), Label4->text(), Label5->text(), Label6->text()}.join(QChar::ParagraphSeparator),
-                                     TabSheet2);
+        return m_readAloud->readText(
+            QStringList{Label2->text(), Label4->text(), Label5->text(), Label6->text()}.join(
+                QChar::ParagraphSeparator),
+            TabSheet2);
     m_readAloud->read(m_navigator->currentPane());
 }
 
@@ -403,7 +423,8 @@ void TForm1::setUpScripts()
     for (HitMarker *hits : {m_entryHits, m_timetableHits})
         hits->setFinder([this, pane = hits->pane()](const QString &query) {
             makeFolder();
-            return m_scripts->hitsInPane(pane, [&](QStringView text) { return m_search.hitsIn(text, query); });
+            return m_scripts->hitsInPane(pane,
+                                         [&](QStringView text) { return m_search.hitsIn(text, query); });
         });
 
     const QList<Script> order{Script::Simplified, Script::Taiwan, Script::HongKong};
@@ -411,7 +432,8 @@ void TForm1::setUpScripts()
         connect(m_commands->scriptChoices[i], &QAction::triggered, this,
                 [this, script = order[i]] { Application::guard([&] { showScript(script); }); });
     connect(m_commands->nextScript, &QAction::triggered, this, [this, order] {
-        Application::guard([&] { showScript(order[(order.indexOf(m_scripts->script()) + 1) % order.size()]); });
+        Application::guard(
+            [&] { showScript(order[(order.indexOf(m_scripts->script()) + 1) % order.size()]); });
     });
 
     // The session starts in the locale's script; nothing is stored.
@@ -433,7 +455,7 @@ bool TForm1::showScript(velmora::Script script)
     if (!shown)
         StatusBar1->showMessage(tr("无法显示繁体（%1），仍显示简体")
                                     .arg(m_scripts->errorString().isEmpty() ? tr("缺少程序的繁体翻译")
-                                                                           : m_scripts->errorString()),
+                                                                            : m_scripts->errorString()),
                                 10000);
     const QList<Script> order{Script::Simplified, Script::Taiwan, Script::HongKong};
     m_commands->scriptChoices[order.indexOf(m_scripts->script())]->setChecked(true);
@@ -586,7 +608,8 @@ void TForm1::showContextMenu(QPlainTextEdit *pane, const QPoint &pos)
     QMenu *voices = menu->addMenu(tr("朗读语音"));
     auto *group = new QActionGroup(voices);
     for (const velmora::SpeechVoice &voice : m_readAloud->voices()) {
-        QAction *choice = voices->addAction(voice.name, [this, name = voice.name] { m_readAloud->chooseVoice(name); });
+        QAction *choice =
+            voices->addAction(voice.name, [this, name = voice.name] { m_readAloud->chooseVoice(name); });
         choice->setCheckable(true);
         choice->setChecked(voice.name == m_readAloud->voice());
         group->addAction(choice);

@@ -45,8 +45,9 @@ ReaderCommands::ReaderCommands(QWidget *window) : QObject(window), m_window(wind
     find = add({QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
     findNext = add({QKeySequence(Qt::Key_F3)});
     findPrevious = add({QKeySequence(Qt::SHIFT | Qt::Key_F3)});
-    zoomIn = add(merged(QKeySequence::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)}));
+    zoomIn = add(
+        merged(QKeySequence::ZoomIn,
+               {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)}));
     zoomOut = add(merged(QKeySequence::ZoomOut, {}));
     zoomReset = add({QKeySequence(Qt::CTRL | Qt::Key_0)});
     nextEntry = add({QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
@@ -79,7 +80,8 @@ ReaderCommands::ReaderCommands(QWidget *window) : QObject(window), m_window(wind
     scripts = new QActionGroup(this);
     scripts->setExclusive(true);
     // Each script is named in its own, whichever is shown: not translated.
-    for (const QString &name : {QStringLiteral("简体"), QStringLiteral("繁體（台灣）"), QStringLiteral("繁體（香港）")}) {
+    for (const QString &name :
+         {QStringLiteral("简体"), QStringLiteral("繁體（台灣）"), QStringLiteral("繁體（香港）")}) {
         QAction *choice = add({});
         choice->setText(name);
         choice->setCheckable(true);
@@ -165,18 +167,22 @@ QString ReaderCommands::keyList() const
 {
     const QString gap = QStringLiteral("\u3000");
     QStringList lines{
-        keysOf({findInEntry}) + gap + tr("在本条中查找；") + keysOf({find}) + gap + tr("搜索全书（Esc 关闭）"),
+        keysOf({findInEntry}) + gap + tr("在本条中查找；") + keysOf({find}) + gap
+            + tr("搜索全书（Esc 关闭）"),
         // Two short commands share a line: the page has room for no more lines.
-        keysOf({findNext, findPrevious}) + gap + tr("下一处、上一处；") + keysOf({print}) + gap + tr("打印当前条目"),
+        keysOf({findNext, findPrevious}) + gap + tr("下一处、上一处；") + keysOf({print}) + gap
+            + tr("打印当前条目"),
         keysOf({nextEntry, previousEntry}) + gap + tr("下一条、上一条"),
         keysOf({nextHeading, previousHeading}) + gap + tr("下一个、上一个小标题；") + keysOf({outline}) + gap
             + tr("小标题列表"),
         keysOf({back, forward}) + gap + tr("后退、前进（鼠标侧键同样可用）"),
         keysOf(pages) + gap + tr("切换页面"),
         keysOf({switchPane}) + gap + switchPane->text() + tr("；正文中 Tab 到下一个链接，Enter 打开"),
-        tr("Ctrl+滚轮") + QStringLiteral("、") + keysOf({zoomIn, zoomOut}) + gap + tr("缩放正文，%1 还原").arg(keysOf({zoomReset})),
-        keysOf({readAloud, pauseReading, stopReading}) + gap + tr("朗读（从光标所在句或选中的文字起）、暂停或继续、停止；")
-            + keysOf({slower, faster}) + gap + tr("减慢、加快"),
+        tr("Ctrl+滚轮") + QStringLiteral("、") + keysOf({zoomIn, zoomOut}) + gap
+            + tr("缩放正文，%1 还原").arg(keysOf({zoomReset})),
+        keysOf({readAloud, pauseReading, stopReading}) + gap
+            + tr("朗读（从光标所在句或选中的文字起）、暂停或继续、停止；") + keysOf({slower, faster}) + gap
+            + tr("减慢、加快"),
     };
     if (nextScript->isEnabled())
         lines.append(keysOf({nextScript}) + gap + tr("切换简体、繁体显示"));

@@ -24,7 +24,7 @@ public:
     explicit ReaderCommands(QWidget *window);
 
     QAction *findInEntry; // the find bar over the text shown
-    QAction *find;        // the whole handbook
+    QAction *find; // the whole handbook
     QAction *findNext;
     QAction *findPrevious;
     QAction *zoomIn;
@@ -32,16 +32,16 @@ public:
     QAction *zoomReset;
     QAction *nextEntry;
     QAction *previousEntry;
-    QAction *nextHeading;     // the next sub-heading of the text shown
+    QAction *nextHeading; // the next sub-heading of the text shown
     QAction *previousHeading;
-    QAction *outline;         // the list of the text's sub-headings
+    QAction *outline; // the list of the text's sub-headings
     QList<QAction *> pages; // one per page, in page order
     QAction *switchPane;
     QAction *print;
     QAction *printPreview; // no key of its own: from the pane's menu
     QAction *back;
     QAction *forward;
-    QAction *readAloud;    // from the caret, or the selection
+    QAction *readAloud; // from the caret, or the selection
     QAction *pauseReading; // pauses or resumes
     QAction *stopReading;
     QAction *slower;

@@ -126,7 +126,8 @@ void CrossReferenceLinks::showWhole(int start, int end)
         return m_pane->cursorRect(at);
     };
     // One line at a time, as the scroll bar counts; a link is never taller than the pane.
-    for (int guard = 0; guard < 8 && lineOf(end).bottom() >= height && bar->value() < bar->maximum(); ++guard) {
+    for (int guard = 0; guard < 8 && lineOf(end).bottom() >= height && bar->value() < bar->maximum();
+         ++guard) {
         const int before = lineOf(start).top();
         bar->setValue(bar->value() + 1);
         if (lineOf(start).top() < 0) { // the start would go: it matters more
@@ -145,8 +146,9 @@ void CrossReferenceLinks::describeSelection()
     QString description = m_description;
     if (link) {
         const QString summary = m_summary ? m_summary(link->entry) : QString();
-        description = summary.isEmpty() ? tr("链接：%1，按 Enter 打开").arg(m_pane->textCursor().selectedText())
-                                        : tr("链接：%1，按 Enter 打开。%2").arg(m_pane->textCursor().selectedText(), summary);
+        description = summary.isEmpty()
+            ? tr("链接：%1，按 Enter 打开").arg(m_pane->textCursor().selectedText())
+            : tr("链接：%1，按 Enter 打开。%2").arg(m_pane->textCursor().selectedText(), summary);
     }
     if (m_pane->accessibleDescription() == description)
         return;
@@ -161,8 +163,8 @@ bool CrossReferenceLinks::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_pane && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() == Qt::Key_Tab && mods == Qt::NoModifier)
-            || key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier))
+        if ((key->key() == Qt::Key_Tab && mods == Qt::NoModifier) || key->key() == Qt::Key_Backtab
+            || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier))
             return selectNext(key->key() == Qt::Key_Tab && mods == Qt::NoModifier);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
             if (const auto link = selectedLink()) {

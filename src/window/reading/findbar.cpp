@@ -94,8 +94,9 @@ void FindBar::showOwnTexts()
     setAccessibleName(tr("在本条中查找"));
     m_field->setPlaceholderText(tr("在本条中查找"));
     m_field->setAccessibleName(tr("查找内容"));
-    const std::pair<QToolButton *, QString> tips[] = {
-        {m_previous, tr("上一处（Shift+Enter）")}, {m_next, tr("下一处（Enter）")}, {m_closer, tr("关闭（Esc）")}};
+    const std::pair<QToolButton *, QString> tips[] = {{m_previous, tr("上一处（Shift+Enter）")},
+                                                      {m_next, tr("下一处（Enter）")},
+                                                      {m_closer, tr("关闭（Esc）")}};
     for (const auto &[b, tip] : tips) {
         b->setToolTip(tip);
         b->setAccessibleName(tip);

@@ -68,8 +68,8 @@ private:
     QToolButton *m_previous;
     QToolButton *m_next;
     QToolButton *m_closer;
-    int m_from = 0;       // where the reader was when the bar opened
-    QString m_searched;   // the text the marks were found in
+    int m_from = 0; // where the reader was when the bar opened
+    QString m_searched; // the text the marks were found in
     bool m_pending = false;
     bool m_newText = false;
 };

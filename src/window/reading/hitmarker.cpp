@@ -37,8 +37,8 @@ HitMarker::HitMarker(QPlainTextEdit *pane) : QObject(pane), m_pane(pane)
 
 void HitMarker::mark(const QString &query, int from, bool follow)
 {
-    mark(m_finder ? m_finder(query) : findWords(foldForSearch(m_pane->toPlainText()), queryWords(query)), from,
-         follow);
+    mark(m_finder ? m_finder(query) : findWords(foldForSearch(m_pane->toPlainText()), queryWords(query)),
+         from, follow);
 }
 
 void HitMarker::mark(const QList<TextSpan> &hits, int from, bool follow)

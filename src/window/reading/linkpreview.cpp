@@ -32,8 +32,14 @@ QString cut(QStringView text, int most)
 
 LinkPreview::LinkPreview(CrossReferenceLinks *links, QPlainTextEdit *pane, QWidget *window,
                          std::function<QString(int)> entryText, std::function<QString(const QString &)> shown)
-    : QFrame(window), m_links(links), m_pane(pane), m_viewport(pane->viewport()), m_entryText(std::move(entryText)),
-      m_shownText(std::move(shown)), m_title(new QLabel(this)), m_points(new QLabel(this))
+    : QFrame(window),
+      m_links(links),
+      m_pane(pane),
+      m_viewport(pane->viewport()),
+      m_entryText(std::move(entryText)),
+      m_shownText(std::move(shown)),
+      m_title(new QLabel(this)),
+      m_points(new QLabel(this))
 {
     // Heard as a tooltip when it shows; it never takes the focus or the mouse.
     accessibleroles::setRole(this, QAccessible::ToolTip);
@@ -181,9 +187,10 @@ void LinkPreview::showPending()
     for (const QString &point : s.points) {
         const QString full = QStringLiteral("\u3000\u3000· ") + point;
         const qsizetype lead = qMax<qsizetype>(0, keyPointLeadLength(full) - indent.size() - bullet.size());
-        html += QStringLiteral("<p style=\"margin:0px; margin-left:%1px; text-indent:-%1px\">· <b>%2</b>%3</p>")
-                    .arg(hang)
-                    .arg(point.left(lead).toHtmlEscaped(), point.mid(lead).toHtmlEscaped());
+        html +=
+            QStringLiteral("<p style=\"margin:0px; margin-left:%1px; text-indent:-%1px\">· <b>%2</b>%3</p>")
+                .arg(hang)
+                .arg(point.left(lead).toHtmlEscaped(), point.mid(lead).toHtmlEscaped());
     }
     if (s.points.isEmpty())
         html = s.lead.toHtmlEscaped();
@@ -224,7 +231,8 @@ bool LinkPreview::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress: {
             // Esc closes the preview before anything else takes it.
             const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && (isVisible() || m_pending)) {
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier
+                && (isVisible() || m_pending)) {
                 event->accept();
                 if (event->type() == QEvent::KeyPress)
                     dismiss();
@@ -250,7 +258,8 @@ bool LinkPreview::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const auto link = mouse->buttons() == Qt::NoButton ? m_links->linkAt(mouse->position().toPoint()) : std::nullopt;
+        const auto link =
+            mouse->buttons() == Qt::NoButton ? m_links->linkAt(mouse->position().toPoint()) : std::nullopt;
         if (link)
             schedule(*link, Source::Pointer);
         else if (m_source == Source::Pointer || !m_links->selectedLink())

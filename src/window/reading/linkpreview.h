@@ -37,14 +37,15 @@ public:
     {
         QString title;
         QStringList points; // the key points without their indent and bullet
-        QString lead;       // a heading entry's list, or the first paragraph, when there are no key points
+        QString lead; // a heading entry's list, or the first paragraph, when there are no key points
     };
 
     // entryText gives an entry's declared text (it may throw velmora::Exception);
     // shown turns declared text into the script shown.
-    LinkPreview(CrossReferenceLinks *links, QPlainTextEdit *pane, QWidget *window,
-                std::function<QString(int entry)> entryText,
-                std::function<QString(const QString &)> shown = [](const QString &s) { return s; });
+    LinkPreview(
+        CrossReferenceLinks *links, QPlainTextEdit *pane, QWidget *window,
+        std::function<QString(int entry)> entryText,
+        std::function<QString(const QString &)> shown = [](const QString &s) { return s; });
 
     // The title and the first run of key points of an entry's text.
     static Summary summarise(QStringView text);

@@ -13,25 +13,25 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QFile>
-#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QTabWidget>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
 #include <cstdio>
@@ -80,8 +80,8 @@ void ReadingNavigator::showPage(int index)
     // does, where Space does nothing and the arrows change pages.
     QWidget *page = m_parts.pages->currentWidget();
     QWidget *to = page == m_parts.readingPage ? m_parts.entryPane
-                : page == m_parts.timetablePage ? static_cast<QWidget *>(m_parts.timetablePane)
-                                                 : nullptr;
+        : page == m_parts.timetablePage       ? static_cast<QWidget *>(m_parts.timetablePane)
+                                              : nullptr;
     if (!to && page) {
         const auto inside = page->findChildren<QWidget *>();
         for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
@@ -147,7 +147,8 @@ void ReadingNavigator::travel(const std::optional<ReadingHistory::Visit> &visit)
 
 QPlainTextEdit *ReadingNavigator::currentPane() const
 {
-    return m_parts.pages->currentWidget() == m_parts.timetablePage ? m_parts.timetablePane : m_parts.entryPane;
+    return m_parts.pages->currentWidget() == m_parts.timetablePage ? m_parts.timetablePane
+                                                                   : m_parts.entryPane;
 }
 
 namespace {
@@ -230,7 +231,8 @@ struct PendingFile
         if (target.exists()
             && (!target.isWritable()
                 || !(target.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))) {
-            *reason = QObject::tr("文件 %1 是只读的").arg(QDir::toNativeSeparators(target.absoluteFilePath()));
+            *reason =
+                QObject::tr("文件 %1 是只读的").arg(QDir::toNativeSeparators(target.absoluteFilePath()));
             return std::nullopt;
         }
         const QDir folder = target.absoluteDir();
@@ -263,9 +265,10 @@ struct PendingFile
     {
 #ifdef Q_OS_WIN
         // MOVEFILE_WRITE_THROUGH: the move returns once the file is on disk.
-        const bool renamed = MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
-                                         reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
-                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        const bool renamed =
+            MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 #else
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite)) {
@@ -278,7 +281,8 @@ struct PendingFile
             *reason = QObject::tr("无法写入磁盘：%1").arg(qt_error_string());
             return false;
         }
-        const bool renamed = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0;
+        const bool renamed =
+            ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0;
         if (renamed) { // the new name on disk too
             const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -405,7 +409,8 @@ QString ReadingNavigator::defaultPdfPath(const QPlainTextEdit *pane)
     // The documents folder only where there is one: a missing folder would
     // be offered, and refused, by the file dialog.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QString folder =
+        !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
     return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
@@ -414,7 +419,7 @@ void ReadingNavigator::printPane(QPrinter &printer, QPlainTextEdit *pane)
     const QString title = titleOf(pane);
     printer.setDocName(title.isEmpty() ? QStringLiteral("Velmora") : title);
     const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
-                       && !previewing(printer);
+        && !previewing(printer);
     const QString path = printer.outputFileName();
     // A PDF is written beside its target under a name of its own and takes
     // the target's place only when complete, so a failure never costs the
@@ -438,8 +443,8 @@ void ReadingNavigator::printPane(QPrinter &printer, QPlainTextEdit *pane)
         device = target.exists() && !target.isFile();
         QString reason;
         pending = PendingFile::beside(device ? QFileInfo(QDir::temp().filePath(QStringLiteral("velmora.pdf")))
-                                      : target.exists() ? QFileInfo(target.canonicalFilePath())
-                                                        : target,
+                                          : target.exists() ? QFileInfo(target.canonicalFilePath())
+                                                            : target,
                                       &reason);
         if (!pending)
             fail(reason);
@@ -511,7 +516,8 @@ void ReadingNavigator::preview(QPlainTextEdit *pane, QWidget *dialogParent)
             const bool shown = previewing(*target);
             printPane(*target, pane);
             if (!shown)
-                emit printed(target->outputFormat() == QPrinter::PdfFormat && !target->outputFileName().isEmpty()
+                emit printed(target->outputFormat() == QPrinter::PdfFormat
+                                     && !target->outputFileName().isEmpty()
                                  ? tr("已保存为 %1").arg(QDir::toNativeSeparators(target->outputFileName()))
                                  : tr("已送往打印机 %1").arg(target->printerName()));
         });

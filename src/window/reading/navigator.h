@@ -10,7 +10,6 @@
 
 #include <functional>
 
-
 class QPlainTextEdit;
 class QPrinter;
 class QTabWidget;

@@ -33,7 +33,8 @@ QList<SubHeading> subHeadingsOf(const QTextDocument *document)
     return headings;
 }
 
-EntryOutline::EntryOutline(QWidget *window) : QFrame(window), m_caption(new QLabel(this)), m_list(new QListWidget(this))
+EntryOutline::EntryOutline(QWidget *window)
+    : QFrame(window), m_caption(new QLabel(this)), m_list(new QListWidget(this))
 {
     // A panel of the window, as the search is: Orca drops the events of a
     // frame that is never active.
@@ -155,7 +156,7 @@ void EntryOutline::popup(QPlainTextEdit *pane)
     const int row = qMax(m_list->sizeHintForRow(0), 1);
     const QMargins margins = layout()->contentsMargins();
     const int wanted = margins.top() + margins.bottom() + m_caption->heightForWidth(width - 16) + 6
-                       + row * int(m_headings.size()) + 2 * m_list->frameWidth() + 2 * frameWidth();
+        + row * int(m_headings.size()) + 2 * m_list->frameWidth() + 2 * frameWidth();
     const int height = qMin(wanted, paneRect.height() - 16);
     const int scrollBar = pane->verticalScrollBar()->isVisible() ? pane->verticalScrollBar()->width() : 0;
     setGeometry(paneRect.right() - scrollBar - 8 - width, paneRect.top() + 8, width, height);

@@ -39,7 +39,7 @@ private:
     QPlainTextEdit *m_pane;
     int m_declaredPixels = 0; // read when first zoomed: the definition's size
     int m_percent = 100;
-    int m_place = 0;    // where the reader was when zooming began
+    int m_place = 0; // where the reader was when zooming began
     int m_lastTop = -1; // the top as the last zoom left it
 };
 

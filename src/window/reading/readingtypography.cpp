@@ -6,12 +6,12 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <cmath>
@@ -107,7 +107,7 @@ private:
 class ReadingHighlighter : public QSyntaxHighlighter
 {
 public:
-    ReadingHighlighter(QTextDocument *doc, QPlainTextEdit *pane) : QSyntaxHighlighter(doc), m_pane(pane) {}
+    ReadingHighlighter(QTextDocument *doc, QPlainTextEdit *pane) : QSyntaxHighlighter(doc), m_pane(pane) { }
 
     EntryTitles titles;
 
@@ -133,7 +133,8 @@ protected:
             // Bold from the lead-in's first character: a bold indent and
             // bullet are wider in some font engines, and the line would no
             // longer hang under the others.
-            setFormat(ReadingTypography::KeyPointTextStart, int(lead) - ReadingTypography::KeyPointTextStart, strong);
+            setFormat(ReadingTypography::KeyPointTextStart, int(lead) - ReadingTypography::KeyPointTextStart,
+                      strong);
         const auto refs = findCrossReferencesInLine(text, titles, m_chapter);
         if (refs.isEmpty())
             return;
@@ -238,7 +239,9 @@ namespace {
 
 qreal luminance(const QColor &c)
 {
-    const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto channel = [](qreal v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     const QColor rgb = c.toRgb();
     return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
 }

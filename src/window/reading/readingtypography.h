@@ -31,10 +31,10 @@ class ReadingTypography : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qreal LineHeight = 1.6;      // line pitch, in font sizes
-    static constexpr qreal ParagraphSpace = 0.4;  // above a paragraph, in font sizes
+    static constexpr qreal LineHeight = 1.6; // line pitch, in font sizes
+    static constexpr qreal ParagraphSpace = 0.4; // above a paragraph, in font sizes
     static constexpr qreal SubHeadingSpace = 0.9; // above a sub-heading, in font sizes
-    static constexpr int SideMargin = 12;         // pixels; the introduction's 27-column lines still fit
+    static constexpr int SideMargin = 12; // pixels; the introduction's 27-column lines still fit
     // A key point's text starts after "　　· ": its wrapped lines start there too.
     static constexpr int KeyPointTextStart = 4;
 

@@ -66,7 +66,8 @@ QString resultListStyle()
     const QStringList installed = QFontDatabase::families();
     for (const char *face : {"DejaVu Sans", "Noto Sans", "Liberation Sans", "FreeSans"})
         if (installed.contains(QLatin1String(face)))
-            return QStringLiteral("QListWidget { font-family: \"%1\", \"微软雅黑\"; }").arg(QLatin1String(face));
+            return QStringLiteral("QListWidget { font-family: \"%1\", \"微软雅黑\"; }")
+                .arg(QLatin1String(face));
     return {};
 }
 
@@ -131,7 +132,10 @@ public:
 } // namespace
 
 SearchPopup::SearchPopup(const HandbookSearch &search, QWidget *parent)
-    : QFrame(parent), m_search(search), m_field(new QLineEdit(this)), m_results(new ResultList(this)),
+    : QFrame(parent),
+      m_search(search),
+      m_field(new QLineEdit(this)),
+      m_results(new ResultList(this)),
       m_count(new QLabel(this))
 {
     // A panel of the window, not a frame: Orca takes a frame for a window of
@@ -301,7 +305,8 @@ void SearchPopup::refresh()
         int hits = 0;
         for (const auto &r : found)
             hits += r.textHits;
-        accessibleroles::announce(m_count, m_shown(tr("%n 条结果，共 %1 处", nullptr, int(found.size())).arg(hits)));
+        accessibleroles::announce(m_count,
+                                  m_shown(tr("%n 条结果，共 %1 处", nullptr, int(found.size())).arg(hits)));
     }
 }
 
@@ -336,8 +341,10 @@ bool SearchPopup::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Up:
         case Qt::Key_PageDown:
         case Qt::Key_PageUp: {
-            const int step = key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1
-                           : key->key() == Qt::Key_PageDown ? 5 : -5;
+            const int step = key->key() == Qt::Key_Down ? 1
+                : key->key() == Qt::Key_Up              ? -1
+                : key->key() == Qt::Key_PageDown        ? 5
+                                                        : -5;
             if (m_results->count() > 0)
                 m_results->setCurrentRow(qBound(0, m_results->currentRow() + step, m_results->count() - 1));
             return true;

@@ -20,7 +20,9 @@ QString asInPane(QString text)
 
 } // namespace
 
-ScriptDisplay::ScriptDisplay(QObject *parent) : QObject(parent) {}
+ScriptDisplay::ScriptDisplay(QObject *parent) : QObject(parent)
+{
+}
 
 bool ScriptDisplay::setScript(Script script)
 {

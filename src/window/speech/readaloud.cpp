@@ -26,14 +26,17 @@ QString rateText(double rate)
     const int percent = int(std::lround(rate * 100));
     if (percent == 0)
         return ReadAloud::tr("语速：正常");
-    return ReadAloud::tr("语速：%1%2%").arg(percent > 0 ? QStringLiteral("+") : QStringLiteral("−")).arg(std::abs(percent));
+    return ReadAloud::tr("语速：%1%2%")
+        .arg(percent > 0 ? QStringLiteral("+") : QStringLiteral("−"))
+        .arg(std::abs(percent));
 }
 
 // The sentences that give a voice something to say (a pinyin line gives nothing).
 QList<TextSpan> speakableSentences(QStringView text)
 {
     QList<TextSpan> spans = splitSentences(text);
-    spans.removeIf([text](const TextSpan &s) { return speakableText(text.sliced(s.start, s.length)).isEmpty(); });
+    spans.removeIf(
+        [text](const TextSpan &s) { return speakableText(text.sliced(s.start, s.length)).isEmpty(); });
     return spans;
 }
 
@@ -43,12 +46,12 @@ class NoEngine : public SpeechEngine
 public:
     NoEngine() { setState(State::Unavailable, QStringLiteral("no engine chosen")); }
     QList<SpeechVoice> voices() const override { return {}; }
-    void setVoice(const QString &) override {}
-    void setRate(double) override {}
-    void say(const QString &) override {}
-    void pause() override {}
-    void resume() override {}
-    void stop() override {}
+    void setVoice(const QString &) override { }
+    void setRate(double) override { }
+    void say(const QString &) override { }
+    void pause() override { }
+    void resume() override { }
+    void stop() override { }
 };
 
 } // namespace
@@ -112,7 +115,8 @@ void ReadAloud::readText(const QString &text, QWidget *source)
     start(text, spans, nullptr, source);
 }
 
-void ReadAloud::start(const QString &text, const QList<TextSpan> &sentences, QPlainTextEdit *pane, QWidget *source)
+void ReadAloud::start(const QString &text, const QList<TextSpan> &sentences, QPlainTextEdit *pane,
+                      QWidget *source)
 {
     stop();
     m_text = text;
@@ -165,7 +169,8 @@ void ReadAloud::ensureEngine()
     m_engine = m_factory ? m_factory() : new NoEngine;
     m_engine->setParent(this);
     connect(m_engine, &SpeechEngine::stateChanged, this, &ReadAloud::engineStateChanged);
-    if (m_engine->state() != SpeechEngine::State::Connecting && m_engine->state() != SpeechEngine::State::Unavailable)
+    if (m_engine->state() != SpeechEngine::State::Connecting
+        && m_engine->state() != SpeechEngine::State::Unavailable)
         connected();
 }
 
@@ -182,8 +187,10 @@ void ReadAloud::connected()
                 plain.append(v);
         }
     m_voices = plain.isEmpty() ? all : plain;
-    std::sort(m_voices.begin(), m_voices.end(), [](const SpeechVoice &a, const SpeechVoice &b) { return a.name < b.name; });
-    const bool known = std::any_of(m_voices.begin(), m_voices.end(), [this](const SpeechVoice &v) { return v.name == m_voice; });
+    std::sort(m_voices.begin(), m_voices.end(),
+              [](const SpeechVoice &a, const SpeechVoice &b) { return a.name < b.name; });
+    const bool known = std::any_of(m_voices.begin(), m_voices.end(),
+                                   [this](const SpeechVoice &v) { return v.name == m_voice; });
     if (!known)
         m_voice = m_voices.isEmpty() ? QString() : m_voices.first().name;
     if (!m_voice.isEmpty())
@@ -209,8 +216,9 @@ void ReadAloud::engineStateChanged(SpeechEngine::State state)
         // Windows' speech service is part of Windows: nothing to install.
         return finish(tr("无法朗读：Windows 的语音服务（SAPI）不可用。"), 15000);
 #elif VELMORA_HAVE_SPEECH
-        return finish(tr("无法朗读：没有可用的语音引擎。请安装 speech-dispatcher 和 speech-dispatcher-espeak-ng。"),
-                      15000);
+        return finish(
+            tr("无法朗读：没有可用的语音引擎。请安装 speech-dispatcher 和 speech-dispatcher-espeak-ng。"),
+            15000);
 #else
         // Nothing to install: this edition was built without speech.
         return finish(tr("无法朗读：此版本不带语音引擎。"), 15000);
@@ -257,7 +265,8 @@ void ReadAloud::begin()
                          "添加语音“中文（简体，中国）”。"),
                       15000);
 #else
-        return finish(tr("无法朗读：没有安装中文（普通话）语音。请安装 speech-dispatcher-espeak-ng。"), 15000);
+        return finish(tr("无法朗读：没有安装中文（普通话）语音。请安装 speech-dispatcher-espeak-ng。"),
+                      15000);
 #endif
     }
     setState(State::Reading);

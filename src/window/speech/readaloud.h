@@ -9,8 +9,8 @@
 
 #include <QObject>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <functional>
@@ -123,7 +123,7 @@ private:
     QPointer<QWidget> m_window;
     QMetaObject::Connection m_paneChanged;
     bool m_endedWhilePaused = false; // the sentence ran out after a pause was asked
-    bool m_pending = false;          // a reading waits for the engine to connect
+    bool m_pending = false; // a reading waits for the engine to connect
     // After a stop the engine may still report the end (and even the start)
     // of what was cut off; its reports carry no sign of which text they are
     // about, so nothing new is said until it has been quiet for a moment.

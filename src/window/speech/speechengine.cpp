@@ -15,7 +15,8 @@ bool isMandarinVoice(const SpeechVoice &voice)
 {
     if (voice.locale.language() == QLocale::Chinese)
         return true;
-    return voice.locale.language() == QLocale::C && voice.name.contains(QLatin1String("Mandarin"), Qt::CaseInsensitive);
+    return voice.locale.language() == QLocale::C
+        && voice.name.contains(QLatin1String("Mandarin"), Qt::CaseInsensitive);
 }
 
 bool isMandarinLanguage(const QString &code)
@@ -27,7 +28,7 @@ bool isMandarinLanguage(const QString &code)
         return false;
     static const QStringList others = {QStringLiteral("yue"), QStringLiteral("hak"), QStringLiteral("nan"),
                                        QStringLiteral("wuu"), QStringLiteral("hsn"), QStringLiteral("gan"),
-                                       QStringLiteral("hk"), QStringLiteral("mo")};
+                                       QStringLiteral("hk"),  QStringLiteral("mo")};
     return std::none_of(tags.begin() + 1, tags.end(), [](const QString &t) { return others.contains(t); });
 }
 

@@ -39,12 +39,12 @@ class SpeechEngine : public QObject
 
 public:
     enum class State {
-        Connecting,  // not yet able to speak
+        Connecting, // not yet able to speak
         Unavailable, // no engine installed, or none could be reached
-        Ready,       // connected and silent
+        Ready, // connected and silent
         Speaking,
         Paused,
-        Failed,      // broke while in use
+        Failed, // broke while in use
     };
     Q_ENUM(State)
 

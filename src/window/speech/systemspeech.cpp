@@ -108,7 +108,9 @@ class SpeechHost : public QObject
     Q_OBJECT
 
 public:
-    explicit SpeechHost(std::shared_ptr<Interruption> interruption) : m_interruption(std::move(interruption)) {}
+    explicit SpeechHost(std::shared_ptr<Interruption> interruption) : m_interruption(std::move(interruption))
+    {
+    }
 
     // In the speech thread, as it finishes: the connection is closed by the
     // thread that opened it.
@@ -268,8 +270,8 @@ private:
     {
         QMutexLocker lock(&s_mutex);
         for (SpeechHost *host : std::as_const(s_hosts))
-            QMetaObject::invokeMethod(host, [host, msgId, type] { host->reported(int(msgId), type); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                host, [host, msgId, type] { host->reported(int(msgId), type); }, Qt::QueuedConnection);
     }
 
     void reported(int id, SPDNotificationType type)
@@ -313,7 +315,7 @@ private:
     SPDConnection *m_spd = nullptr;
     QHash<QString, QString> m_modules; // voice name to its output module
     QString m_text;
-    int m_said = 0;      // the message being said
+    int m_said = 0; // the message being said
     int m_cancelled = 0; // the one stop() cut off, until it is reported ended
     int m_retries = 0;
 };
@@ -321,11 +323,11 @@ private:
 namespace {
 
 // Nothing reaches a host whose thread has ended (at quitting).
-template <class Call>
-void post(const QPointer<SpeechHost> &host, Call call)
+template <class Call> void post(const QPointer<SpeechHost> &host, Call call)
 {
     if (SpeechHost *h = host.data())
-        QMetaObject::invokeMethod(h, [h, call] { call(h); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            h, [h, call] { call(h); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -338,7 +340,8 @@ SystemSpeechEngine::SystemSpeechEngine(QObject *parent) : SpeechEngine(parent)
     const auto interruption = std::make_shared<Interruption>();
     m_host = new SpeechHost(interruption);
     m_host->moveToThread(thread);
-    connect(thread, &QThread::finished, m_host, [host = m_host.data()] { delete host; }, Qt::DirectConnection);
+    connect(
+        thread, &QThread::finished, m_host, [host = m_host.data()] { delete host; }, Qt::DirectConnection);
     Application::ownThread(thread, [interruption] { interruption->request(); });
     connect(m_host, &SpeechHost::connected, this, [this](const QList<SpeechVoice> &voices) {
         m_voices = voices;
@@ -348,7 +351,8 @@ SystemSpeechEngine::SystemSpeechEngine(QObject *parent) : SpeechEngine(parent)
         m_canPause = false;
         setState(State::Ready);
     });
-    connect(m_host, &SpeechHost::unavailable, this, [this](const QString &error) { setState(State::Unavailable, error); });
+    connect(m_host, &SpeechHost::unavailable, this,
+            [this](const QString &error) { setState(State::Unavailable, error); });
     connect(m_host, &SpeechHost::failed, this, [this](const QString &error) {
         if (state() != State::Connecting && state() != State::Unavailable)
             setState(State::Failed, error);

@@ -17,11 +17,23 @@ SystemSpeechEngine::SystemSpeechEngine(QObject *parent) : SpeechEngine(parent)
 SystemSpeechEngine::~SystemSpeechEngine() = default;
 
 // Nothing is ever spoken, so there is nothing to steer.
-void SystemSpeechEngine::setVoice(const QString &) {}
-void SystemSpeechEngine::setRate(double) {}
-void SystemSpeechEngine::say(const QString &) {}
-void SystemSpeechEngine::pause() {}
-void SystemSpeechEngine::resume() {}
-void SystemSpeechEngine::stop() {}
+void SystemSpeechEngine::setVoice(const QString &)
+{
+}
+void SystemSpeechEngine::setRate(double)
+{
+}
+void SystemSpeechEngine::say(const QString &)
+{
+}
+void SystemSpeechEngine::pause()
+{
+}
+void SystemSpeechEngine::resume()
+{
+}
+void SystemSpeechEngine::stop()
+{
+}
 
 } // namespace velmora

@@ -32,7 +32,7 @@ constexpr ULONGLONG eventBit(SPEVENTENUM e)
 
 // SAPI checks that its two reserved bits are set in every interest mask.
 constexpr ULONGLONG Interest = eventBit(SPEI_START_INPUT_STREAM) | eventBit(SPEI_END_INPUT_STREAM)
-                               | eventBit(SPEI_SENTENCE_BOUNDARY) | eventBit(SPEI_RESERVED1) | eventBit(SPEI_RESERVED2);
+    | eventBit(SPEI_SENTENCE_BOUNDARY) | eventBit(SPEI_RESERVED1) | eventBit(SPEI_RESERVED2);
 
 QString hresult(const char *call, HRESULT hr)
 {
@@ -72,7 +72,7 @@ QLocale chineseLocale(const QString &languages)
 class EventSink final : public ISpNotifySink
 {
 public:
-    explicit EventSink(QObject *host) : m_host(host) {}
+    explicit EventSink(QObject *host) : m_host(host) { }
 
     void detach()
     {
@@ -145,7 +145,8 @@ public:
         // elsewhere (the offscreen platform) this does.
         const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         m_comStarted = SUCCEEDED(com);
-        HRESULT hr = CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, reinterpret_cast<void **>(&m_voice));
+        HRESULT hr = CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice,
+                                      reinterpret_cast<void **>(&m_voice));
         if (FAILED(hr)) {
             m_voice = nullptr;
             *error = hresult("CoCreateInstance(SpVoice)", hr);
@@ -163,7 +164,8 @@ public:
             return false;
         }
         // The desktop voices, and those Windows 10 and 11 add under Settings.
-        for (const wchar_t *category : {SPCAT_VOICES, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech_OneCore\\Voices"})
+        for (const wchar_t *category :
+             {SPCAT_VOICES, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech_OneCore\\Voices"})
             addVoices(category, voices);
         return true;
     }
@@ -245,11 +247,12 @@ private:
     void addVoices(const wchar_t *categoryId, QList<SpeechVoice> *voices)
     {
         ISpObjectTokenCategory *category = nullptr;
-        if (FAILED(CoCreateInstance(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL, IID_ISpObjectTokenCategory,
-                                    reinterpret_cast<void **>(&category))))
+        if (FAILED(CoCreateInstance(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL,
+                                    IID_ISpObjectTokenCategory, reinterpret_cast<void **>(&category))))
             return;
         IEnumSpObjectTokens *tokens = nullptr;
-        if (SUCCEEDED(category->SetId(categoryId, FALSE)) && SUCCEEDED(category->EnumTokens(nullptr, nullptr, &tokens))) {
+        if (SUCCEEDED(category->SetId(categoryId, FALSE))
+            && SUCCEEDED(category->EnumTokens(nullptr, nullptr, &tokens))) {
             ISpObjectToken *token = nullptr;
             while (tokens->Next(1, &token, nullptr) == S_OK) {
                 if (!addVoice(token, voices))

@@ -21,7 +21,7 @@ constexpr char SpokenTextProperty[] = "velmoraSpokenText";
 class RoleAccessible : public QAccessibleWidget
 {
 public:
-    RoleAccessible(QWidget *w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+    RoleAccessible(QWidget *w, QAccessible::Role role) : QAccessibleWidget(w, role) { }
 
     QString text(QAccessible::Text t) const override
     {

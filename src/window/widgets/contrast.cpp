@@ -88,7 +88,8 @@ void FixedColourGuard::update()
             fixed.declared = label->palette().color(QPalette::WindowText);
         }
         const QFont font = label->font();
-        const double ratio = minimumContrast(font.pixelSize(), font.bold()) + 0.1; // a little to spare for rounding
+        const double ratio =
+            minimumContrast(font.pixelSize(), font.bold()) + 0.1; // a little to spare for rounding
         // The label's own sheet wins over the window's rule for its colour.
         const QString sheet = wanted && contrastRatio(fixed.declared, background) < ratio
             ? QStringLiteral("color: %1;").arg(readableOn(fixed.declared, background, ratio).name())

@@ -17,7 +17,7 @@ namespace {
 class LinkLabelAccessible : public QAccessibleWidget
 {
 public:
-    explicit LinkLabelAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Link) {}
+    explicit LinkLabelAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Link) { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -35,14 +35,17 @@ public:
 
 QAccessibleInterface *linkLabelFactory(const QString &className, QObject *object)
 {
-    if (object && object->isWidgetType() && className == QLatin1String(LinkLabel::staticMetaObject.className()))
+    if (object && object->isWidgetType()
+        && className == QLatin1String(LinkLabel::staticMetaObject.className()))
         return new LinkLabelAccessible(static_cast<QWidget *>(object));
     return nullptr;
 }
 
 } // namespace
 
-LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent) {}
+LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)
+{
+}
 
 void LinkLabel::installAccessibility()
 {
@@ -59,8 +62,8 @@ void LinkLabel::mousePressEvent(QMouseEvent *event)
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     // Like a button: the click counts when the press and release are both on the label.
-    const bool click = m_pressed && event->button() == Qt::LeftButton
-        && rect().contains(event->position().toPoint());
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     QLabel::mouseReleaseEvent(event);
     if (click)

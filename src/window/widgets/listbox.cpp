@@ -6,8 +6,8 @@
 
 #include <QAccessible>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 namespace velmora {
@@ -17,7 +17,7 @@ namespace {
 class FixedHeightDelegate : public QStyledItemDelegate
 {
 public:
-    explicit FixedHeightDelegate(ListBox *list) : QStyledItemDelegate(list), m_list(list) {}
+    explicit FixedHeightDelegate(ListBox *list) : QStyledItemDelegate(list), m_list(list) { }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -102,7 +102,8 @@ void ListBox::nameRows(int first, int last)
 
 QString ListBox::sectionOf(int row) const
 {
-    if (m_headingPrefix.isEmpty() || row < 0 || row >= count() || item(row)->text().startsWith(m_headingPrefix))
+    if (m_headingPrefix.isEmpty() || row < 0 || row >= count()
+        || item(row)->text().startsWith(m_headingPrefix))
         return {};
     for (int at = row - 1; at >= 0; --at) {
         const QListWidgetItem *heading = item(at);

@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSet>
 #include <QScrollBar>
+#include <QSet>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
@@ -62,7 +62,8 @@ QString scoped(const QString &section, const QString &kind, const QString &formN
             selector.insert(subject + (type.hasMatch() ? type.capturedLength() : 0), mark);
             selectors.append(selector);
         }
-        out += selectors.join(QStringLiteral(", ")) + QStringLiteral(" ") + text.mid(open, close + 1 - open) + u'\n';
+        out += selectors.join(QStringLiteral(", ")) + QStringLiteral(" ") + text.mid(open, close + 1 - open)
+            + u'\n';
         at = close + 1;
     }
     return out;

@@ -69,7 +69,9 @@ class SpokenTextAccessible : public QAccessibleWidget,
                              public QAccessibleEditableTextInterface
 {
 public:
-    explicit SpokenTextAccessible(QPlainTextEdit *pane) : QAccessibleWidget(pane, QAccessible::EditableText) {}
+    explicit SpokenTextAccessible(QPlainTextEdit *pane) : QAccessibleWidget(pane, QAccessible::EditableText)
+    {
+    }
     ~SpokenTextAccessible() override { QObject::disconnect(m_watch); }
 
     void *interface_cast(QAccessible::InterfaceType t) override
@@ -198,8 +200,8 @@ public:
         int start = 0, end = 0;
         if (!unitAt(caretOr(offset), type, &start, &end))
             return none(startOffset, endOffset);
-        const int next = type == QAccessible::LineBoundary ? nextLineStart(start, end)
-                                                           : qMax(end, caretOr(offset) + 1);
+        const int next =
+            type == QAccessible::LineBoundary ? nextLineStart(start, end) : qMax(end, caretOr(offset) + 1);
         const bool lastLineEmpty = type == QAccessible::LineBoundary && endsWithEmptyLine();
         if (next > characterCount() || (next == characterCount() && !lastLineEmpty))
             return none(startOffset, endOffset);
@@ -263,10 +265,7 @@ private:
         return m_whole;
     }
 
-    bool endsWithEmptyLine() const
-    {
-        return pane()->document()->lastBlock().length() == 1;
-    }
+    bool endsWithEmptyLine() const { return pane()->document()->lastBlock().length() == 1; }
 
     static bool ours(QAccessible::TextBoundaryType type)
     {

@@ -12,7 +12,8 @@
 
 namespace velmora {
 
-StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent), m_panel(new QLabel(this)), m_message(new QLabel(this))
+StatusBar::StatusBar(QWidget *parent)
+    : QStatusBar(parent), m_panel(new QLabel(this)), m_message(new QLabel(this))
 {
     // Before anything asks for the label's interface.
     accessibleroles::makeNotification(m_message);
@@ -27,7 +28,8 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent), m_panel(new QLabel(t
     // entry it is in) are announced once, as the last of them.
     m_announce.setSingleShot(true);
     m_announce.setInterval(0);
-    connect(&m_announce, &QTimer::timeout, this, [this] { accessibleroles::announce(m_message, currentMessage()); });
+    connect(&m_announce, &QTimer::timeout, this,
+            [this] { accessibleroles::announce(m_message, currentMessage()); });
     connect(this, &QStatusBar::messageChanged, this, [this](const QString &message) {
         m_panel->setVisible(message.isEmpty());
         m_message->setText(message);
